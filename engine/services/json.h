@@ -16,7 +16,7 @@
 namespace engine {
 
 class Json {
-public:
+  public:
     using Array = std::vector<Json>;
     using Object = std::vector<std::pair<std::string, Json>>;
 
@@ -55,7 +55,7 @@ public:
     std::string dump() const;
     void dumpTo(std::string& out) const;
 
-private:
+  private:
     std::variant<std::nullptr_t, bool, int64_t, double, std::string, Array, Object> value_;
 };
 

@@ -16,9 +16,15 @@ Trace::Clock& clock() {
 }
 }  // namespace
 
-void Trace::setSink(Sink s) { sink() = std::move(s); }
-void Trace::setClock(Clock c) { clock() = std::move(c); }
-bool Trace::enabled() { return static_cast<bool>(sink()); }
+void Trace::setSink(Sink s) {
+    sink() = std::move(s);
+}
+void Trace::setClock(Clock c) {
+    clock() = std::move(c);
+}
+bool Trace::enabled() {
+    return static_cast<bool>(sink());
+}
 
 void Trace::emit(std::string_view ev, const Json& fields) {
     if (!sink()) return;

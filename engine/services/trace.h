@@ -14,7 +14,7 @@
 namespace engine {
 
 class Trace {
-public:
+  public:
     using Sink = std::function<void(const std::string& line)>;
     using Clock = std::function<double()>;
 
