@@ -18,10 +18,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <utility>
+
+#include "engine/services/log.h"
 
 namespace engine {
 
@@ -44,7 +45,7 @@ void logFontProblem(const std::string& text) {
     // Once per distinct message: a label that is re-measured every frame
     // must not flood the log.
     static std::set<std::string> said;
-    if (said.insert(text).second) std::fprintf(stderr, "D/font: %s\n", text.c_str());
+    if (said.insert(text).second) log(LogPriority::warn, "font", text);
 }
 
 /// The file of `family` as fontconfig knows it, only when the best match
@@ -94,7 +95,7 @@ std::string systemSansFile() {
 bool ensureTtf() {
     static const bool ready = [] {
         if (TTF_WasInit() || TTF_Init() == 0) return true;
-        std::fprintf(stderr, "D/font: SDL_ttf could not start: %s\n", TTF_GetError());
+        log(LogPriority::error, "font", std::string("SDL_ttf could not start: ") + TTF_GetError());
         return false;
     }();
     return ready;

@@ -1,0 +1,139 @@
+// SceneRenderer: draws a scene graph through one SDL_Renderer.
+//
+// The design canvas (origin bottom left, y up) is stretched over the whole
+// output with exact fit; SDL's output has its origin at the top left. Every
+// node is drawn with its full world transform: a sprite whose transform is a
+// rotated rectangle goes through SDL_RenderCopyExF, one that is skewed (a
+// rotated child of a non-uniformly scaled parent) through SDL_RenderGeometry,
+// so what is drawn always matches the node's bounding box and hit test.
+//
+// Works the same on a window's renderer and on a software renderer that
+// draws into a surface (screenshots, tests, benchmarks). GPU textures are
+// made per renderer on first use and dropped when the cache's texture goes.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/geometry.h"
+
+namespace engine {
+
+class Node;
+class Sprite;
+class Label;
+class ParticleSystem;
+class ProgressTimer;
+class Button;
+class Scene;
+struct Texture;
+struct TransitionState;
+
+/// A box drawn over the scene in output pixels (origin top left), with an
+/// optional caption: the simulated advertising banners.
+struct OverlayBox {
+    SDL_Rect rect{};
+    SDL_Color fill{255, 255, 255, 255};
+    SDL_Color border{0, 0, 0, 255};
+    std::string caption;
+};
+
+class SceneRenderer {
+  public:
+    /// Draws through `renderer`, which the caller keeps alive longer.
+    explicit SceneRenderer(SDL_Renderer* renderer);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    SDL_Renderer* sdl() const { return renderer_; }
+    /// The output size in pixels (the current render target's).
+    SDL_Point outputSize() const;
+
+    /// Sets the design size the scene is laid out in (768 × 1024).
+    void setDesignSize(Size design) { design_ = design; }
+    Size designSize() const { return design_; }
+
+    /// Boxes drawn over every frame of every renderer, window and
+    /// screenshots alike (asked each frame with the output size).
+    using OverlaySource = std::function<std::vector<OverlayBox>(SDL_Point outputSize)>;
+    static void setOverlaySource(OverlaySource source);
+
+    /// One whole frame: the running scene, the outgoing picture of a running
+    /// transition through its tiles, then the overlays.
+    void drawFrame(Scene* running, const TransitionState* transition);
+
+    /// Clears the output to black.
+    void clear();
+    /// Draws the visible tree under `root` in drawing order.
+    void drawTree(Node* root);
+    /// Draws one node on its own (no children), as drawTree would.
+    void drawNode(Node* node);
+
+    /// Draws the outgoing scene of `transition` cut into tiles at their
+    /// fade. The outgoing scene is frozen, so its picture is drawn once per
+    /// transition into a target texture and reused.
+    void drawTransitionTiles(const TransitionState& transition);
+
+    void drawOverlay(const OverlayBox& box);
+
+    /// Ends the frame: forgets label textures that were not drawn in it.
+    void finishFrame();
+
+    /// Reads the whole output as RGBA8 rows, top to bottom.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    /// Writes the output to a PNG file; false (and a log line naming the file)
+    /// on failure.
+    bool savePng(const std::string& path);
+
+    /// The SDL texture for a cache texture (uploaded on first use), or
+    /// nullptr when it has no pixels.
+    SDL_Texture* textureFor(Texture* texture);
+
+  private:
+    struct Uploaded {
+        std::weak_ptr<void> owner;
+        SDL_Texture* texture = nullptr;
+    };
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        uint64_t lastFrame = 0;
+    };
+
+    AffineTransform worldToOutput() const;
+    void drawSprite(Sprite* sprite);
+    void drawLabel(Label* label);
+    void drawParticles(ParticleSystem* system);
+    void drawProgress(ProgressTimer* timer);
+    void drawButton(Button* button);
+    /// Draws `src` (texture pixels, origin top left) of `texture` over the
+    /// rectangle `local` (node space, origin bottom left) under `toOutput`.
+    void drawQuad(SDL_Texture* texture, const SDL_Rect& src, const Rect& local,
+                  const AffineTransform& toOutput, Color3B color, int alpha, SDL_BlendMode blend);
+    TextTexture* textFor(Label* label);
+    void dropOutgoing();
+
+    SDL_Renderer* renderer_;
+    Size design_{768, 1024};
+    std::map<Texture*, Uploaded> uploaded_;
+    std::map<std::string, TextTexture> texts_;
+    uint64_t frame_ = 0;
+    SDL_Texture* outgoing_ = nullptr;
+    const Scene* outgoingScene_ = nullptr;
+    SDL_Point outgoingSize_{0, 0};
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+/// Makes the texture cache decode pixels with SDL_image (PNG and the other
+/// formats it reads), so the renderer has something to upload.
+void installSdlImageLoaders();
+
+}  // namespace engine

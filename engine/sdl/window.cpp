@@ -1,0 +1,286 @@
+#include "engine/sdl/window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/director.h"
+#include "engine/core/events.h"
+#include "engine/core/scene.h"
+#include "engine/services/log.h"
+
+namespace engine {
+
+namespace {
+
+bool ensureVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    log(LogPriority::error, "window", std::string("no video: ") + SDL_GetError());
+    return false;
+}
+
+void applyGLAttributes(const GLContextAttrs& a) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisamplingCount > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
+}
+
+}  // namespace
+
+SDL_Point fitPortraitWindow(SDL_Rect usable) {
+    if (usable.w <= 0 || usable.h <= 0) return {600, 800};
+    // Leave room for the window frame and panels.
+    int height = usable.h * 9 / 10;
+    int width = height * 3 / 4;
+    if (width > usable.w * 9 / 10) {
+        width = usable.w * 9 / 10;
+        height = width * 4 / 3;
+    }
+    return {std::max(width, 3), std::max(height, 4)};
+}
+
+std::unique_ptr<WindowView> WindowView::open(const std::string& title,
+                                             const WindowOptions& options) {
+    if (!ensureVideo()) return nullptr;
+    SDL_Point size{options.width, options.height};
+    if (size.x <= 0 || size.y <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        size = fitPortraitWindow(usable);
+    }
+    std::unique_ptr<WindowView> view(new WindowView(title, Size{float(size.x), float(size.y)}));
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!options.software) {
+        // The context attributes only mean something to a GL window, and SDL
+        // reads them when the window is made.
+        applyGLAttributes(GLView::getGLContextAttrs());
+        view->window_ =
+            SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                             size.y, flags | SDL_WINDOW_OPENGL);
+        if (view->window_) {
+            view->sdlRenderer_ = SDL_CreateRenderer(view->window_, -1, SDL_RENDERER_ACCELERATED);
+            SDL_RendererInfo info;
+            if (view->sdlRenderer_ && SDL_GetRendererInfo(view->sdlRenderer_, &info) == 0)
+                view->usesGL_ = std::string(info.name).rfind("opengl", 0) == 0;
+        } else {
+            log(LogPriority::warn, "window",
+                std::string("no GL window with the asked context attributes (") + SDL_GetError() +
+                    "); drawing without GL");
+            SDL_GL_ResetAttributes();
+        }
+    }
+    if (!view->window_)
+        view->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (!view->window_) {
+        log(LogPriority::error, "window", std::string("cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (!view->sdlRenderer_)
+        view->sdlRenderer_ = SDL_CreateRenderer(view->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!view->sdlRenderer_) {
+        log(LogPriority::error, "window",
+            std::string("cannot draw in the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(view->window_, 120, 160);
+    view->scene_ = std::make_unique<SceneRenderer>(view->sdlRenderer_);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(view->window_, &w, &h);
+    view->noteWindowSize(w, h);
+    return view;
+}
+
+WindowView::~WindowView() {
+    scene_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void WindowView::setViewName(const std::string& title) {
+    GLView::setViewName(title);
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void WindowView::setFrameSize(float width, float height) {
+    if (window_ && width >= 1 && height >= 1) {
+        SDL_SetWindowSize(window_, static_cast<int>(width), static_cast<int>(height));
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        noteWindowSize(w, h);
+        return;
+    }
+    GLView::setFrameSize(width, height);
+}
+
+void WindowView::present(Scene* running) {
+    scene_->setDesignSize(getDesignResolutionSize());
+    scene_->drawFrame(running, Director::getInstance()->getTransition());
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+void installWindowFactory(const WindowOptions& options) {
+    GLView::setFactory([options](const std::string& title) -> std::unique_ptr<GLView> {
+        std::unique_ptr<WindowView> window = WindowView::open(title, options);
+        if (!window) return std::make_unique<GLView>(title, GLView::getDefaultFrameSize());
+        WindowView* raw = window.get();
+        // The director owns the view from here on and draws through it; the
+        // loop checks that this window is still the director's view.
+        Director::getInstance()->setRenderer([raw](Scene* scene) {
+            if (Director::getInstance()->getOpenGLView() == raw) raw->present(scene);
+        });
+        return window;
+    });
+}
+
+int keyCodeFromSdl(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_AC_BACK:
+            return static_cast<int>(KeyCode::BACK);
+        case SDLK_ESCAPE:
+            return static_cast<int>(KeyCode::ESCAPE);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return static_cast<int>(KeyCode::ENTER);
+        case SDLK_SPACE:
+            return static_cast<int>(KeyCode::SPACE);
+        case SDLK_MENU:
+            return static_cast<int>(KeyCode::MENU);
+        case SDLK_BACKSPACE:
+            return static_cast<int>(KeyCode::BACKSPACE);
+        // Any other key keeps SDL's code, which never collides with the
+        // named codes above (SDL codes below 8 are unused).
+        default:
+            return static_cast<int>(key);
+    }
+}
+
+int InputBridge::fingerId(SDL_FingerID finger, bool create) {
+    auto it = fingers_.find(finger);
+    if (it != fingers_.end()) return it->second;
+    if (!create) return -1;
+    // Id 0 is the mouse; fingers take the lowest free id from 1 up, so ids
+    // stay small however many touches a session has seen.
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [id](const auto& f) { return f.second == id; }))
+        ++id;
+    fingers_[finger] = id;
+    return id;
+}
+
+bool InputBridge::handle(const SDL_Event& event, Director& director, GLView& view) {
+    Size frame = view.getFrameSize();
+    switch (event.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    return false;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (auto* window = dynamic_cast<WindowView*>(&view))
+                        window->noteWindowSize(event.window.data1, event.window.data2);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!background_) director.queueLifecycle(LifecycleEvent::ENTER_BACKGROUND);
+                    background_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (background_) director.queueLifecycle(LifecycleEvent::ENTER_FOREGROUND);
+                    background_ = false;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            if (!background_) director.queueLifecycle(LifecycleEvent::ENTER_BACKGROUND);
+            background_ = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (background_) director.queueLifecycle(LifecycleEvent::ENTER_FOREGROUND);
+            background_ = false;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touch screens also send made-up mouse events; the finger events
+            // already carry those touches.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                break;
+            mouseHeld_ = true;
+            director.queueTouch(0, TouchPhase::BEGAN,
+                                Vec2{float(event.button.x), float(event.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld_) break;
+            director.queueTouch(0, TouchPhase::MOVED,
+                                Vec2{float(event.motion.x), float(event.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                !mouseHeld_)
+                break;
+            mouseHeld_ = false;
+            director.queueTouch(0, TouchPhase::ENDED,
+                                Vec2{float(event.button.x), float(event.button.y)});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int id = fingerId(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            Vec2 at{event.tfinger.x * frame.width, event.tfinger.y * frame.height};
+            TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::BEGAN
+                               : event.type == SDL_FINGERUP ? TouchPhase::ENDED
+                                                            : TouchPhase::MOVED;
+            director.queueTouch(id, phase, at);
+            if (event.type == SDL_FINGERUP) fingers_.erase(event.tfinger.fingerId);
+            break;
+        }
+        case SDL_KEYUP:
+            director.queueKeyRelease(static_cast<KeyCode>(keyCodeFromSdl(event.key.keysym.sym)));
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+int runWindowLoop(WindowView& view, const std::function<bool()>& afterFrame) {
+    Director* director = Director::getInstance();
+    InputBridge input;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!director->shouldEnd() && director->getOpenGLView() == &view) {
+        bool keepGoing = true;
+        SDL_Event event;
+        // While the frame loop is stopped (in the background) wait for the
+        // window instead of spinning; the director still needs a call per
+        // wake-up to deliver the lifecycle event that restarts it.
+        if (!director->isAnimating() && SDL_WaitEventTimeout(&event, 100))
+            keepGoing = input.handle(event, *director, view);
+        while (keepGoing && SDL_PollEvent(&event)) keepGoing = input.handle(event, *director, view);
+        if (!keepGoing) break;
+
+        Uint64 start = SDL_GetPerformanceCounter();
+        director->mainLoop(static_cast<float>((start - last) / frequency));
+        last = start;
+        if (afterFrame && !afterFrame()) break;
+
+        double interval = std::max(0.0f, director->getAnimationInterval());
+        double spent = (SDL_GetPerformanceCounter() - start) / frequency;
+        if (director->isAnimating() && spent < interval)
+            SDL_Delay(static_cast<Uint32>(std::floor((interval - spent) * 1000.0)));
+    }
+    return 0;
+}
+
+}  // namespace engine

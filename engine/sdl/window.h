@@ -1,0 +1,99 @@
+// The desktop window: a GLView backed by an SDL window and renderer, the
+// translation of SDL input into the director's input queue, and the frame
+// loop paced by the director's animation interval.
+//
+// How it fits together: installWindowFactory() makes GLView::create open a
+// window, so the game's own launch code ("take the director's view, or create
+// one titled ...") opens it with the game's title, after the application has
+// set its GL context attributes. runWindowLoop() then pumps frames until the
+// director ends or the window is closed.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/glview.h"
+#include "engine/sdl/renderer.h"
+
+namespace engine {
+
+class Director;
+
+struct WindowOptions {
+    /// Window size in screen points; 0 × 0 fits a 3:4 window to the display.
+    int width = 0;
+    int height = 0;
+    /// Ask for no GL at all (SDL's software renderer in the window).
+    bool software = false;
+};
+
+/// A 3:4 portrait size that fits inside `usable` with a margin.
+SDL_Point fitPortraitWindow(SDL_Rect usable);
+
+/// A resizable portrait window and its renderer.
+class WindowView : public GLView {
+  public:
+    /// Opens the window (initialising SDL video if needed); nullptr, with one
+    /// log line, when no window can be made.
+    static std::unique_ptr<WindowView> open(const std::string& title, const WindowOptions& options);
+    ~WindowView() override;
+
+    /// Also retitles the window.
+    void setViewName(const std::string& title) override;
+    /// Also resizes the window.
+    void setFrameSize(float width, float height) override;
+    /// Records a size the window already has (after the user resized it).
+    void noteWindowSize(int width, int height) { GLView::setFrameSize(width, height); }
+
+    SDL_Window* window() const { return window_; }
+    SceneRenderer& renderer() { return *scene_; }
+    /// Whether the window's renderer draws through OpenGL (then the GL
+    /// context attributes were asked for before the window was made).
+    bool usesGL() const { return usesGL_; }
+    /// Draws `running` (and the director's transition) and shows it.
+    void present(class Scene* running);
+
+  private:
+    WindowView(std::string title, Size frame) : GLView(std::move(title), frame) {}
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SceneRenderer> scene_;
+    bool usesGL_ = false;
+};
+
+/// Makes GLView::create open a WindowView (falling back to a plain view, so
+/// the game still runs, when the window cannot be opened). The director's
+/// renderer callback is pointed at the window.
+void installWindowFactory(const WindowOptions& options);
+
+/// Turns SDL events into the director's queued input. Mouse and fingers are
+/// touches in view coordinates (origin top left, window points); every key
+/// release is a key release; minimising and restoring are the background and
+/// foreground events.
+class InputBridge {
+  public:
+    /// Returns false when the event asks the program to end (window closed).
+    bool handle(const SDL_Event& event, Director& director, GLView& view);
+
+  private:
+    int fingerId(SDL_FingerID finger, bool create);
+
+    bool mouseHeld_ = false;
+    bool background_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+};
+
+/// The engine's key code for an SDL key.
+int keyCodeFromSdl(SDL_Keycode key);
+
+/// Runs frames until the director ends or the window closes. `afterFrame`,
+/// when given, runs after each frame and stops the loop by returning false.
+/// Returns the process exit status (0).
+int runWindowLoop(WindowView& view, const std::function<bool()>& afterFrame = {});
+
+}  // namespace engine
