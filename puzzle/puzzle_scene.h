@@ -128,8 +128,10 @@ class PuzzleScene : public engine::Layer {
     void raiseBoardPiece(int k);
     bool popupClosed() const;
     bool popupShown() const;
-    void keepParticle(engine::ParticleSystem*& handle, const char* name,
-                      std::unique_ptr<engine::ParticleSystem> particle, int localZ, bool useLocalZ);
+    /// Adds `particle` to `parent` at `localZ` and makes it the newest one
+    /// that `handle` names.
+    void keepParticle(engine::Node* parent, engine::ParticleSystem*& handle, const char* name,
+                      std::unique_ptr<engine::ParticleSystem> particle, int localZ);
 
     const CategoryStyle& style_;
 
