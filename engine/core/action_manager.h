@@ -19,6 +19,8 @@ class Node;
 /// Holds and advances running actions.
 class ActionManager {
   public:
+    ActionManager();
+    ~ActionManager();
     Action* add(std::unique_ptr<Action> action, Node* target);
     void remove(Action* action);
     void removeAllFromTarget(Node* target);

@@ -60,7 +60,6 @@ class Button : public Node {
     Callback callback_;
     bool enabled_ = true;
     bool pressed_ = false;
-    bool listening_ = false;
 };
 
 }  // namespace engine

@@ -111,8 +111,8 @@ class Node {
     float getPositionY() const { return position_.y; }
     void setPositionX(float x) { setPosition(Vec2{x, position_.y}); }
     void setPositionY(float y) { setPosition(Vec2{position_.x, y}); }
-    /// Normalised anchor; (0.5, 0.5) for sprites and labels, (0, 0) for
-    /// plain nodes, layers and scenes.
+    /// Normalised anchor: (0, 0) for plain nodes, (0.5, 0.5) for the others
+    /// (for layers and scenes only the pivot of scale and rotation).
     void setAnchorPoint(Vec2 a);
     Vec2 getAnchorPoint() const { return anchor_; }
     void setContentSize(Size s);

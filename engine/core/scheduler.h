@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ class Scheduler {
     struct Entry {
         Node* target;
         std::string key;
-        Callback fn;
+        std::shared_ptr<Callback> fn;
         double interval;
         double delay;
         double elapsed;
