@@ -1,0 +1,261 @@
+#include "screens/category_selection.h"
+
+#include <string>
+
+#include "ads/bannerly.h"
+#include "app/design_space.h"
+#include "app/progress.h"
+#include "app/screen_kit.h"
+#include "engine/core/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/label.h"
+#include "engine/core/particles.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "engine/services/json.h"
+#include "screens/level_selection.h"
+#include "screens/main_screen.h"
+
+using namespace engine;
+
+namespace {
+
+struct CategoryRow {
+    double startX;
+    AuthoringPoint tileTarget;
+    const char* tagImage;
+    AuthoringPoint tagPosition;  // category 1's tag is always parked
+};
+
+const CategoryRow kRows[7] = {
+    {},
+    {-1000, authoringFrame(184, 878), "coin_levl1.png", {}},
+    {+1000, authoringFrame(456, 878), "coin_levl1.png", authoringFrame(456, 731)},
+    {-1000, authoringFrame(183, 536), "coin_levl2.png", authoringFrame(185, 385)},
+    {+1000, authoringFrame(458, 536), "coin_levl2.png", authoringFrame(444, 385)},
+    {-1000, authoringFrame(182, 192), "coin_levl3.png", authoringFrame(180, 45)},
+    {+1000, authoringFrame(454, 192), "coin_levl3.png", authoringFrame(468, 45)},
+};
+
+void scheduleSoundSeries(LevelScr* layer) {
+    // Six calls 0.2 s apart, the first 0.2 s from now.
+    layer->schedule(&LevelScr::Sound_come, 0.2f, 5, 0.2f);
+}
+
+}  // namespace
+
+std::unique_ptr<Scene> LevelScr::createScene() {
+    return makeScreenScene<LevelScr>();
+}
+
+LevelScr::~LevelScr() = default;
+
+bool LevelScr::init() {
+    if (!Layer::init()) return false;
+    fitUnderBanner(this);
+    setTag(200);
+
+    background = named(addChild(Sprite::create("bg.png"), 0), "background");
+    placeAt(background, 384, 512);
+    scaleBy(background, 1);
+
+    const AuthoringPoint coverAt = authoringFrame(255, 547);
+    coverParticles =
+        named(addChild(makeParticles("cover_final_.plist", coverAt.x, coverAt.y, 1, -1), 50),
+              "coverParticles");
+
+    for (int k = 1; k <= kCategories; ++k) {
+        categoryTile[k] =
+            named(addChild(Sprite::create("Levecategory" + std::to_string(k) + ".png"), 0),
+                  indexedName("categoryTile", k));
+        scaleBy(categoryTile[k], 1);
+        placeAt(categoryTile[k], kRows[k].startX, kRows[k].tileTarget.y);
+    }
+
+    scheduleSoundSeries(this);
+
+    for (int k = 1; k <= kCategories; ++k) {
+        const AuthoringPoint target = kRows[k].tileTarget;
+        std::unique_ptr<Action> flight;
+        auto move = EaseBackOut::create(MoveTo::create(1.0f, designSpace(target.x, target.y)));
+        if (k == kCategories) {
+            flight = Sequence::create(DelayTime::create(0.1f * k), std::move(move),
+                                      CallFunc::create([this] { objectcome(0); }));
+        } else {
+            flight = Sequence::create(DelayTime::create(0.1f * k), std::move(move));
+        }
+        categoryTile[k]->runAction(std::move(flight));
+    }
+
+    for (int k = 1; k <= kCategories; ++k) {
+        priceTag[k] =
+            named(addChild(Sprite::create(kRows[k].tagImage), 0), indexedName("priceTag", k));
+        scaleBy(priceTag[k], 0);
+        if (k == kCartoon) {
+            priceTag[k]->setPosition(parkPosition);
+        } else {
+            placeAt(priceTag[k], kRows[k].tagPosition.x, kRows[k].tagPosition.y);
+        }
+    }
+
+    popupLayer = named(addChild(Layer::create(), 1000), "popupLayer");
+    scaleBy(popupLayer, 0);
+    pageShade =
+        named(popupLayer->addChild(Sprite::create("waterPblack_page.png"), 1000), "pageShade");
+    placeAt(pageShade, 384, 512);
+    scaleBy(pageShade, 1);
+    popupMessage =
+        named(popupLayer->addChild(Sprite::create("youdontenoughcoin.png"), 1000), "popupMessage");
+    placeAt(popupMessage, 385, 526);
+    scaleBy(popupMessage, 1);
+    popupClose =
+        named(popupLayer->addChild(Sprite::create("preview_close.png"), 1000), "popupClose");
+    placeAt(popupClose, 656, 803);
+    scaleBy(popupClose, 0);
+    popupClose->runAction(pulse(0.5f, 1.3f, 1.4f));
+
+    const AuthoringPoint backAt = authoringFrame(63, 1065);
+    backButton = named(addChild(Sprite::create("gaprivius_btn.png"), 0), "backButton");
+    placeAt(backButton, backAt.x, backAt.y);
+    scaleBy(backButton, 1);
+
+    loadOwnershipAndBalance();
+    for (int k = 1; k <= kCategories; ++k) {
+        if (LevelNumInLvlScr[k] == 1) {
+            priceTag[k]->setPosition(parkPosition);
+            priceTag[k]->setOpacity(opacityMark::busy);
+        }
+    }
+
+    const AuthoringPoint panelAt = authoringFrame(544, 1093);
+    coinPanel = named(addChild(Sprite::create("lvlcoin_panel.png"), 0), "coinPanel");
+    placeAt(coinPanel, panelAt.x, panelAt.y);
+    scaleBy(coinPanel, 1);
+
+    const AuthoringPoint labelAt = authoringFrame(574, 1093);
+    coinLabel = named(
+        addChild(Label::create(std::to_string(RuntimeAddCoinValue), "Marker Felt.ttf", 30), 0),
+        "coinLabel");
+    placeAt(coinLabel, labelAt.x, labelAt.y);
+    scaleBy(coinLabel, 1);
+    coinLabel->setColor({251, 230, 65});
+
+    listenForTouches(this);
+    listenForKeys(this);
+    return true;
+}
+
+void LevelScr::objectcome(float) {
+    scheduleSoundSeries(this);
+    for (int k = 1; k <= kCategories; ++k) {
+        priceTag[k]->runAction(
+            Sequence::create(DelayTime::create(0.1f * k),
+                             EaseBackOut::create(ScaleTo::create(1.0f, 1.0f * designScale()))));
+    }
+    delayedCall(this, 1.6f, [this] { inputState = 1; });
+}
+
+void LevelScr::Sound_come(float) {
+    const int before = soundCount;
+    soundCount += 1;
+    playEffect(before > 5 ? "return_tool.mp3" : "general_tools_back_to_place.mp3");
+}
+
+void LevelScr::openCategory() {
+    delayedCall(this, 0.9f, [] {
+        Bannerly::showInterstitialAds();
+        Director::getInstance()->replaceScene(SubLvlscr::createScene());
+    });
+}
+
+bool LevelScr::onTouchBegan(Touch* touch, Event*) {
+    const Vec2 p = touchPoint(this, touch);
+    if (isPopupOpen(popupLayer)) {
+        if (hits(popupClose, p) && popupClose->getOpacity() == opacityMark::available) {
+            inputState = 1;
+            clickSound();
+            popupClose->setOpacity(opacityMark::busy);
+            delayedCall(this, 0, [] { playEffect("scale_up.mp3"); });
+            popupLayer->runAction(EaseBackInOut::create(ScaleTo::create(1.0f, 0)));
+        }
+        return true;
+    }
+    if (!isPopupClosed(popupLayer)) return true;  // opening or closing
+
+    if (hits(backButton, p)) {
+        clickSound();
+        Director::getInstance()->replaceScene(Main_Screen::createScene());
+        return true;
+    }
+    if (inputState != 1) return true;
+
+    for (int k = 1; k <= kCategories; ++k) {
+        if (!hits(categoryTile[k], p)) continue;
+        inputState = 2;
+        playEffect("P042_flower.mp3");
+        categoryTile[k]->runAction(popBounce(0.8f, BounceEasing::backInOut));
+        priceTag[k]->runAction(popBounce(0.8f, BounceEasing::backInOut));
+
+        const bool owned = LevelNumInLvlScr[k] == 1;
+        if (k == kCartoon) {
+            // Free: its first opening is what ends the first-run rule.
+            selectCategory(k);
+            if (!owned) storeOwnership(k);
+            openCategory();
+            return true;
+        }
+        const int price = CategoryPrice(k);
+        if (RuntimeAddCoinValue >= price) {
+            selectCategory(k);
+            if (!owned) {
+                RuntimeAddCoinValue -= price;
+                // The balance goes to the store together with the ownership
+                // key: a player who quits before level selection has opened
+                // must not keep the category without having paid for it.
+                storeCoinScore();
+                storeOwnership(k);
+            }
+            LevelNumInLvlScr[k] = 1;
+            openCategory();
+            return true;
+        }
+        if (owned) {
+            selectCategory(k);
+            openCategory();
+            return true;
+        }
+        scheduleOnce(&LevelScr::EnoughCoin, 0.1f);
+    }
+    return true;
+}
+
+void LevelScr::EnoughCoin(float) {
+    if (inputState != 2) return;
+    delayedCall(this, 0, [] { playEffect("scale_up.mp3"); });
+    popupLayer->runAction(EaseBackOut::create(ScaleTo::create(0.7f, designScale())));
+    popupClose->stopAllActions();
+    popupClose->setOpacity(opacityMark::available);
+    popupMessage->setTexture("youdontenoughcoin.png");
+    popupClose->runAction(Sequence::create(
+        DelayTime::create(0.7f), EaseBackOut::create(ScaleTo::create(1.0f, 1.0f * designScale()))));
+    delayedCall(this, 1.7f, [] { playEffect("nocin.mp3"); });
+    delayedCall(this, 1.8f, [this] {
+        popupClose->runAction(wobble(true));
+        sparkParticle =
+            named(popupLayer->addChild(makeParticles("Full.plist", 384, 512, 1, 10), 1001),
+                  "sparkParticle");
+    });
+}
+
+void LevelScr::onTouchMoved(Touch*, Event*) {}
+
+void LevelScr::onTouchEnded(Touch*, Event*) {}
+
+void LevelScr::onKeyReleased(KeyCode, Event*) {
+    Director::getInstance()->replaceScene(Main_Screen::createScene());
+}
+
+void LevelScr::describeState(Json& state) const {
+    state.set("soundCount", soundCount);
+    state.set("inputState", inputState);
+}

@@ -1,0 +1,210 @@
+#include "screens/level_completed.h"
+
+#include <string>
+
+#include "app/design_space.h"
+#include "app/progress.h"
+#include "app/screen_kit.h"
+#include "engine/core/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/label.h"
+#include "engine/core/particles.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "engine/services/audio.h"
+#include "screens/exit_popup.h"
+#include "screens/loading.h"
+
+using namespace engine;
+
+namespace {
+
+// The picture of a finished level; %d is the level global before it is
+// raised. The food pattern has a 0 after the f, so no name of one category
+// is a name of the flower category's.
+const char* const kLevelPicturePattern[7] = {
+    nullptr,
+    "lev.comp_%d.png",
+    "lev.comp_f%d.png",
+    "lev.comp_Aq%d.png",
+    "lev.comp_f0%d.png",
+    "Nalvlcomp%d.png",
+    "lvlcomp%d.png",
+};
+
+struct StarRow {
+    const char* image;
+    double x, y;
+    float delay;
+    float popTime;
+    float breatheFirst;
+    float breatheSecond;
+};
+
+const StarRow kStars[4] = {
+    {},
+    {"lev.comp_small_star.png", 288, 874, 0.1f, 1.0f, 1.0f, 1.1f},
+    {"lev.comp_big_star.png", 388, 901, 0.4f, 0.3f, 1.1f, 1.0f},
+    {"lev.comp_small_star.png", 498, 875, 0.8f, 0.3f, 1.1f, 1.0f},
+};
+
+std::string withNumber(const char* pattern, int number) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, number);
+    return name;
+}
+
+int earnedStars() {
+    return starManage >= 1 && starManage <= 3 ? starManage : 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Scene> LEvelCompletedscr::createScene() {
+    return makeScreenScene<LEvelCompletedscr>();
+}
+
+LEvelCompletedscr::~LEvelCompletedscr() = default;
+
+bool LEvelCompletedscr::init() {
+    if (!Layer::init()) return false;
+    fitUnderBanner(this);
+    setTag(1000);
+
+    RuntimeAddCoinValue += starReward(starManage);
+    playEffect("win_stage_music.mp3");
+
+    background = named(addChild(Sprite::create("bg.png"), 0), "background");
+    placeAt(background, 384, 512);
+    scaleBy(background, 1);
+
+    const AuthoringPoint coverAt = authoringFrame(255, 547);
+    coverParticles =
+        named(addChild(makeParticles("cover_final_.plist", coverAt.x, coverAt.y, 1, -1), 50),
+              "coverParticles");
+
+    resultLayer = named(addChild(Layer::create(), 0), "resultLayer");
+    resultLayer->setScale(designScale());
+
+    resultPanel = named(resultLayer->addChild(Sprite::create("lev.comp_popup.png")), "resultPanel");
+    placeAt(resultPanel, 383, 577);
+    scaleBy(resultPanel, 1);
+
+    const int category = selectedCategory();
+    if (int* level = levelGlobal(category)) {
+        levelPreview =
+            named(resultPanel->addChild(
+                      Sprite::create(withNumber(kLevelPicturePattern[category], *level)), 1000),
+                  "levelPreview");
+        placeAt(levelPreview, 356, 384);
+        scaleBy(levelPreview, 1);
+        if (*level <= 9) {
+            *level += 1;
+            storeLevelUnlocked(category, *level);
+        }
+    }
+
+    for (int i = 1; i <= 3; ++i) {
+        starSprites[i] = named(resultLayer->addChild(Sprite::create(kStars[i].image)),
+                               indexedName("starSprites", i));
+        scaleBy(starSprites[i], 0);
+        placeAt(starSprites[i], kStars[i].x, kStars[i].y);
+    }
+    const int stars = earnedStars();
+    for (int i = 1; i <= stars; ++i) {
+        auto popIn = EaseBackOut::create(ScaleTo::create(kStars[i].popTime, 1.0f * designScale()));
+        if (i == stars) {
+            starSprites[i]->runAction(
+                Sequence::create(DelayTime::create(kStars[i].delay), std::move(popIn),
+                                 CallFunc::create([this] { StarEffect(0); })));
+        } else {
+            starSprites[i]->runAction(
+                Sequence::create(DelayTime::create(kStars[i].delay), std::move(popIn)));
+        }
+    }
+
+    // Its scale is left at 1 on purpose: the full-screen sparkle is not
+    // resized by the design rule.
+    sparkleParticles = named(addChild(ParticleSystem::create("successSparkle_fullScreen.plist"), 0),
+                             "sparkleParticles");
+    sparkleParticles->setPosition(background->getPosition());
+    sparkleParticles->setDuration(-1);
+    sparkleParticles->setGlobalZOrder(5);
+
+    coinTrail =
+        named(addChild(makeParticles("doneParticles.plist", 374, 446, 1, 1.5f), 0), "coinTrail");
+    coinTrail->runAction(MoveTo::create(1.5f, designSpace(411, 778)));
+
+    delayedCall(this, 1.0f, [] { playEffect("score_coin_star.mp3"); });
+
+    coinLabel = named(
+        addChild(Label::create(std::to_string(RuntimeAddCoinValue), "Marker Felt.ttf", 40), 0),
+        "coinLabel");
+    placeAt(coinLabel, 422, 779);
+    scaleBy(coinLabel, 1);
+    coinLabel->setColor({251, 230, 65});
+
+    menuButton =
+        named(resultLayer->addChild(Sprite::create("lev.comp_level_btn.png"), 1000), "menuButton");
+    placeAt(menuButton, 296, 229);
+    scaleBy(menuButton, 1);
+    menuButton->runAction(pulse(0.8f, 1.0f, 0.8f));
+
+    nextButton = named(resultLayer->addChild(Sprite::create("next_btn.png"), 1000), "nextButton");
+    placeAt(nextButton, 508, 229);
+    scaleBy(nextButton, 1);
+    nextButton->runAction(pulse(0.8f, 0.8f, 0.9f));
+
+    storeCoinScore();
+
+    listenForTouches(this);
+    listenForKeys(this);
+    return true;
+}
+
+void LEvelCompletedscr::StarEffect(float) {
+    const float s = designScale();
+    const int stars = earnedStars();
+    for (int i = 1; i <= stars; ++i) {
+        starSprites[i]->runAction(RepeatForever::create(Sequence::create(
+            EaseBackOut::create(ScaleTo::create(1.0f, kStars[i].breatheFirst * s)),
+            EaseBackIn::create(ScaleTo::create(1.0f, kStars[i].breatheSecond * s)))));
+    }
+}
+
+void LEvelCompletedscr::openLeavePopup(int localZ) {
+    // A popup that cannot be made leaves the screen paused; the next key or
+    // menu tap tries again.
+    if (auto popup = Exit_PopUp_Ad_View::create()) {
+        named(addChild(std::move(popup), localZ), "exitPopup");
+    }
+}
+
+bool LEvelCompletedscr::onTouchBegan(Touch* touch, Event*) {
+    const Vec2 p = touchPoint(this, touch);
+    if (hits(menuButton, p) && menuButton->getOpacity() == opacityMark::available) {
+        clickSound();
+        Director::getInstance()->pause();
+        AudioEngine::get()->pauseBackgroundMusic();
+        openLeavePopup(5000);
+    }
+    if (hits(nextButton, p) && nextButton->getOpacity() == opacityMark::available) {
+        clickSound();
+        Director::getInstance()->replaceScene(Loading_AD::createScene());
+    }
+    return true;
+}
+
+void LEvelCompletedscr::onTouchMoved(Touch*, Event*) {}
+
+void LEvelCompletedscr::onTouchEnded(Touch*, Event*) {}
+
+void LEvelCompletedscr::onKeyReleased(KeyCode, Event*) {
+    if (open_check != 0) return;
+    AudioEngine* audio = AudioEngine::get();
+    audio->pauseAllEffects();
+    Director::getInstance()->pause();
+    audio->pauseBackgroundMusic();
+    clickSound();
+    openLeavePopup(500);
+}

@@ -1,0 +1,136 @@
+#include "screens/level_selection.h"
+
+#include <string>
+
+#include "ads/bannerly.h"
+#include "app/design_space.h"
+#include "app/progress.h"
+#include "app/screen_kit.h"
+#include "engine/core/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/particles.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "puzzle/puzzle_scene.h"
+#include "screens/category_selection.h"
+
+using namespace engine;
+
+namespace {
+
+struct GridPoint {
+    AuthoringPoint at;
+    float yOffset;  // raw window units, added after scaling
+};
+
+const GridPoint kGrid[11] = {
+    {},
+    {authoringFrame(135, 928), -70},
+    {authoringFrame(314, 928), -70},
+    {authoringFrame(491, 928), -70},
+    {authoringFrame(136, 670), -50},
+    {authoringFrame(314, 670), -50},
+    {authoringFrame(491, 670), -50},
+    {authoringFrame(136, 449), -50},
+    {authoringFrame(313, 449), -50},
+    {authoringFrame(490, 449), -50},
+    {authoringFrame(312, 190), -40},
+};
+
+const char* const kCategoryNameImage[7] = {
+    nullptr,          "namesblcartoon.png", "namesbflower.png",    "namesbaqurium.png",
+    "namesbFOOD.png", "namesbNATURE.png",   "namesbGRAFFITI1.png",
+};
+
+}  // namespace
+
+std::unique_ptr<Scene> SubLvlscr::createScene() {
+    return makeScreenScene<SubLvlscr>();
+}
+
+SubLvlscr::~SubLvlscr() = default;
+
+bool SubLvlscr::init() {
+    if (!Layer::init()) return false;
+    fitUnderBanner(this);
+    setTag(300);
+
+    background = named(addChild(Sprite::create("bg.png"), 0), "background");
+    placeAt(background, 384, 512);
+    scaleBy(background, 1);
+
+    coverParticles =
+        named(addChild(makeParticles("cover_final_.plist", 329, 417, 1, -1), 11), "coverParticles");
+
+    for (int i = 1; i <= kLevelsInCategory; ++i) {
+        levelButton[i] =
+            named(addChild(Sprite::create("sublvlock.png"), 0), indexedName("levelButton", i));
+        scaleBy(levelButton[i], 1);
+        levelButton[i]->runAction(pulse(0.8f, 0.9f, 1.0f));
+        placeAt(levelButton[i], kGrid[i].at.x, kGrid[i].at.y, 0, kGrid[i].yOffset);
+    }
+    levelButton[1]->setTexture("sublv1.png");
+    IsLevelOpen[1] = true;
+
+    const AuthoringPoint bannerAt = authoringFrame(328, 1038);
+    categoryBanner = named(addChild(Sprite::create("namesbGRAFFITI1.png"), 0), "categoryBanner");
+    placeAt(categoryBanner, bannerAt.x, bannerAt.y);
+    scaleBy(categoryBanner, 1);
+
+    const AuthoringPoint backAt = authoringFrame(78, 1041);
+    backButton = named(addChild(Sprite::create("lev.comp_level_btn.png"), 0), "backButton");
+    placeAt(backButton, backAt.x, backAt.y);
+    scaleBy(backButton, 1);
+
+    const AuthoringPoint moreAt = authoringFrame(566, 1041);
+    moreButton = named(addChild(Sprite::create("exitPupupmore_btn.png"), 0), "moreButton");
+    placeAt(moreButton, moreAt.x, moreAt.y);
+    scaleBy(moreButton, 1);
+
+    const int category = selectedCategory();
+    if (category != 0) {
+        categoryBanner->setTexture(kCategoryNameImage[category]);
+        loadOpenLevels();
+        for (int i = 2; i <= kLevelsInCategory; ++i) {
+            if (IsLevelOpen[i]) levelButton[i]->setTexture("sublv" + std::to_string(i) + ".png");
+        }
+    }
+
+    storeCoinScore();
+
+    listenForTouches(this);
+    listenForKeys(this);
+    return true;
+}
+
+bool SubLvlscr::onTouchBegan(Touch* touch, Event*) {
+    const Vec2 p = touchPoint(this, touch);
+    if (hits(moreButton, p)) {
+        clickSound();
+        Bannerly::showMoreApps();
+    }
+    if (hits(backButton, p) && backButton->getOpacity() == opacityMark::available) {
+        clickSound();
+        Director::getInstance()->replaceScene(LevelScr::createScene());
+    }
+    for (int i = 1; i <= kLevelsInCategory; ++i) {
+        if (!hits(levelButton[i], p) || !IsLevelOpen[i]) continue;
+        playEffect("particles.mp3");
+        const int category = selectedCategory();
+        int* level = levelGlobal(category);
+        PuzzleSceneFactory factory = puzzleSceneFactory(category);
+        if (level && factory) {
+            *level = i;
+            Director::getInstance()->replaceScene(factory());
+        }
+    }
+    return true;
+}
+
+void SubLvlscr::onTouchMoved(Touch*, Event*) {}
+
+void SubLvlscr::onTouchEnded(Touch*, Event*) {}
+
+void SubLvlscr::onKeyReleased(KeyCode, Event*) {
+    Director::getInstance()->replaceScene(LevelScr::createScene());
+}

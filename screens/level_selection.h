@@ -1,0 +1,38 @@
+// SubLvlscr: level selection for the category chosen on LevelScr. Level 1
+// is always open, level i when its stored key says so; tapping an open level
+// sets the category's level global and opens its puzzle scene at once. Its
+// build stores the balance, which carries a purchase made just before.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/events.h"
+#include "engine/core/layer.h"
+
+namespace engine {
+class Json;
+class ParticleSystem;
+class Scene;
+class Sprite;
+}  // namespace engine
+
+class SubLvlscr : public engine::Layer {
+  public:
+    static std::unique_ptr<engine::Scene> createScene();
+
+    ~SubLvlscr() override;
+    bool init() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onKeyReleased(engine::KeyCode code, engine::Event* event);
+
+    std::string_view className() const override { return "SubLvlscr"; }
+
+    engine::Sprite* background = nullptr;
+    engine::Sprite* levelButton[11] = {};
+    engine::ParticleSystem* coverParticles = nullptr;
+    engine::Sprite* categoryBanner = nullptr;
+    engine::Sprite* backButton = nullptr;
+    engine::Sprite* moreButton = nullptr;
+};
