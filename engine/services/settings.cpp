@@ -116,7 +116,7 @@ static CheckResult checkDatabase(sqlite3* db) {
     };
 
     int rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "setting synchronous mode");
+    if (rc != SQLITE_OK) return fail(rc, "reading it");
 
     sqlite3_stmt* stmt = nullptr;
     rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
@@ -193,7 +193,7 @@ bool UserDefault::prepareStatements() {
                               -1, &upsert_, nullptr) == SQLITE_OK;
 }
 
-void UserDefault::moveAside(const std::string& p) {
+std::string UserDefault::moveAside(const std::string& p) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::string target;
@@ -205,13 +205,14 @@ void UserDefault::moveAside(const std::string& p) {
     if (ec) {
         log(LogPriority::error, kTag,
             "cannot move the damaged " + p + " aside to " + target + ": " + ec.message());
-        return;
+        return {};
     }
     // A journal left next to the damaged file belongs to it, not to the
     // fresh database.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         if (fs::exists(p + suffix, ec)) fs::rename(p + suffix, target + suffix, ec);
     }
+    return target;
 }
 
 bool UserDefault::open(const std::string& p) {

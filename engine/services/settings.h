@@ -67,7 +67,8 @@ class UserDefault {
   private:
     bool openFile(const std::string& path);
     bool prepareStatements();
-    void moveAside(const std::string& path);
+    /// The new name of the file, or "" when it could not be moved.
+    std::string moveAside(const std::string& path);
     bool readValue(std::string_view key, int64_t& out);
     void write(std::string_view key, const char* type, int64_t value);
 
