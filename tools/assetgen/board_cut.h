@@ -1,0 +1,81 @@
+// How a level's whole picture is cut into its piece images.
+//
+// The whole picture is drawn centred on the design point (388, 576) at scale
+// 1, so one picture pixel is one design point. Every pixel of the picture
+// belongs to the piece whose placed target (its design point plus its
+// pixelTweak) is nearest to the pixel's centre; ties go to the lower piece
+// number. A piece image is centred exactly on its target, because a placed
+// board piece is drawn with anchor (0.5, 0.5) at its target mark's position,
+// at scale 1: so texel column c of piece i covers the design x range
+// [tx - w/2 + c, tx - w/2 + c + 1), and the pixel of the picture whose centre
+// lies in it is the one the texel copies. That makes the placed pieces cover
+// every picture pixel exactly once when drawn with nearest sampling.
+//
+// The drop test (touch-up) accepts a drop when the probe, the tray piece at
+// scale 0.3, overlaps the target mark: |dx| <= (0.3 w + ms * 10) / 2 and
+// likewise in y, with the 10 x 10 "CloseSelected.png" at the category's
+// marker scale ms. Each piece image is therefore padded with transparent
+// texels to a size whose tolerance is about 0.55 of the distance to the
+// nearest other target: a drop within about half a piece of the target is
+// right, a drop on a neighbour's target is wrong. The padding stops where a
+// tray piece would grow wider than 170 points, the room between tray slots.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "puzzle/puzzle_level.h"
+
+namespace assetgen {
+
+/// The whole picture's place on the design canvas, in whole design points.
+struct BoardRect {
+    int left;
+    int bottom;
+    int width;
+    int height;
+    int top() const { return bottom + height; }
+};
+
+/// The picture size of a category's tier: 512 (cartoon, flower), 540
+/// (aquarium, food), 552 (nature, graffiti), centred on (388, 576).
+BoardRect boardRect(int categoryIndex);
+
+/// Centre of the whole picture on the design canvas.
+inline constexpr double kPictureCentreX = 388;
+inline constexpr double kPictureCentreY = 576;
+/// Edge of "CloseSelected.png", in pixels.
+inline constexpr int kTargetMarkSize = 10;
+/// Scale of the drop probe during a drag.
+inline constexpr double kProbeScale = 0.3;
+
+/// The category row values that size pieces.
+double trayScaleOf(int categoryIndex);
+double markerScaleOf(int categoryIndex);
+
+struct PieceCut {
+    int piece;           ///< 1 ... N
+    PlacedPoint target;  ///< design point plus tweak, as the engine stores it (float)
+    int width;           ///< image size in pixels
+    int height;
+    int texelOriginX;    ///< design x of texel column 0's pixel: X = texelOriginX + c
+    int texelOriginTop;  ///< design y of texel row 0's pixel: Y = texelOriginTop - r
+    double nearest;      ///< Chebyshev distance to the nearest other target
+    double toleranceX;   ///< largest |dx| of a correct drop
+    double toleranceY;
+};
+
+struct LevelCut {
+    BoardRect board;
+    std::vector<PieceCut> pieces;  ///< pieces[i - 1] is piece i
+    /// The piece (1 ... N) of every picture pixel, rows from the top.
+    std::vector<uint8_t> owner;
+    int ownerAt(int col, int row) const {
+        return owner[static_cast<size_t>(row) * board.width + col];
+    }
+};
+
+/// Cuts a level's board area among its pieces.
+LevelCut cutLevel(const PuzzleLevel& level, int categoryIndex);
+
+}  // namespace assetgen

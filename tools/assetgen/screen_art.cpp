@@ -1,0 +1,356 @@
+// The fixed images of the screens: clean shapes that say what they are for.
+#include <algorithm>
+#include <cmath>
+
+#include "tools/assetgen/art.h"
+#include "tools/assetgen/text.h"
+
+namespace assetgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Paint vertical(Rgba top, Rgba bottom, double y0, double y1) {
+    return [=](double, double y) { return mix(top, bottom, (y - y0) / (y1 - y0)); };
+}
+
+TextStyle label(double size, double maxWidth, Rgba fill = {255, 255, 255, 255}) {
+    TextStyle s;
+    s.size = size;
+    s.fill = fill;
+    s.outline = {20, 20, 30, 200};
+    s.outlineWidth = std::max(1, static_cast<int>(size / 14));
+    s.maxWidth = maxWidth;
+    return s;
+}
+
+// A glossy rounded plate filling the image: the base of buttons and badges.
+void plate(Image& img, Rgba c, double radius) {
+    const double w = img.width, h = img.height;
+    fillSdf(
+        img,
+        [=](double x, double y) {
+            return sdRoundRect(x, y, w / 2, h / 2 + 2, w / 2 - 1, h / 2 - 3, radius);
+        },
+        shade(c, 0.5), 0, 0, img.width, img.height);
+    fillSdf(
+        img,
+        [=](double x, double y) {
+            return sdRoundRect(x, y, w / 2, h / 2 - 1, w / 2 - 2, h / 2 - 3, radius);
+        },
+        vertical(shade(c, 1.35), shade(c, 0.85), 0, h), 0, 0, img.width, img.height);
+    fillSdf(
+        img,
+        [=](double x, double y) {
+            return sdRoundRect(x, y, w / 2, h * 0.3, w / 2 - 8, h * 0.16, radius * 0.6);
+        },
+        Rgba{255, 255, 255, 60}, 0, 0, img.width, img.height);
+}
+
+void coinIcon(Image& img, double cx, double cy, double r) {
+    fillCircle(img, cx, cy + 1.5, r, {150, 100, 0, 255});
+    fillSdf(
+        img, [=](double x, double y) { return sdCircle(x, y, cx, cy, r); },
+        vertical({255, 236, 120, 255}, {230, 160, 20, 255}, cy - r, cy + r),
+        static_cast<int>(cx - r - 2), static_cast<int>(cy - r - 2), static_cast<int>(cx + r + 3),
+        static_cast<int>(cy + r + 3));
+    fillSdf(
+        img, [=](double x, double y) { return std::abs(sdCircle(x, y, cx, cy, r * 0.7)) - 1.2; },
+        Rgba{200, 130, 0, 220}, static_cast<int>(cx - r), static_cast<int>(cy - r),
+        static_cast<int>(cx + r + 1), static_cast<int>(cy + r + 1));
+}
+
+void drawBackground(Image& img, Rgba c, int variant) {
+    const double w = img.width, h = img.height;
+    const uint32_t seed = 1000u + variant;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            const double t = y / h;
+            Rgba p = mix(shade(c, 1.3), shade(c, 0.55), t);
+            p = shade(p, 0.9 + 0.2 * fractalNoise(seed, x, y, 200, 3));
+            img.at(x, y) = p;
+        }
+    }
+    Rng rng(seed);
+    for (int i = 0; i < 26; ++i) {
+        const double cx = rng.uniform(0, w), cy = rng.uniform(0, h), r = rng.uniform(20, 90);
+        fillSdf(
+            img,
+            [=](double x, double y) {
+                return variant == 2 ? sdRoundRect(x, y, cx, cy, r, r, r * 0.3)
+                                    : sdCircle(x, y, cx, cy, r);
+            },
+            Rgba{255, 255, 255, static_cast<uint8_t>(rng.range(10, 28))},
+            static_cast<int>(cx - r - 2), static_cast<int>(cy - r - 2),
+            static_cast<int>(cx + r + 3), static_cast<int>(cy + r + 3));
+    }
+}
+
+void drawPanel(Image& img, const ImageRecipe& r) {
+    const double w = img.width, h = img.height;
+    const Rgba c = rgb(r.colour);
+    fillSdf(
+        img,
+        [=](double x, double y) {
+            return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, 36);
+        },
+        shade(c, 0.45), 0, 0, img.width, img.height);
+    fillSdf(
+        img,
+        [=](double x, double y) {
+            return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 10, h / 2 - 10, 28);
+        },
+        vertical(shade(c, 1.3), shade(c, 0.9), 0, h), 0, 0, img.width, img.height);
+    // A heading ribbon near the top; the preview panel keeps its top right
+    // corner free for its close sign.
+    const double ribbonY = std::min(70.0, h * 0.16);
+    const double ribbonW = r.variant == 5 ? w * 0.6 : w * 0.8;
+    const double ribbonX = r.variant == 5 ? w * 0.4 : w / 2;
+    fillRoundRect(img, ribbonX, ribbonY, ribbonW, 64, 18, shade(c, 0.6));
+    drawText(img, r.text, ribbonX, ribbonY, label(34, ribbonW - 24));
+    if (r.variant == 1) {
+        coinIcon(img, w / 2 - 60, h * 0.45, 42);
+        coinIcon(img, w / 2 + 60, h * 0.45, 42);
+        drawText(img, "100 coins buy a preview or a hint", w / 2, h * 0.62, label(22, w - 60));
+    } else if (r.variant == 2) {
+        drawText(img, "Buy more moves to go on", w / 2, h * 0.45, label(26, w - 60));
+    } else if (r.variant == 4) {
+        drawText(img, "Your progress is saved", w / 2, h * 0.4, label(24, w - 60));
+    }
+}
+
+void drawTile(Image& img, const ImageRecipe& r) {
+    const double w = img.width, h = img.height;
+    const Rgba c = rgb(r.colour);
+    plate(img, c, 30);
+    Rng rng(77u + r.variant);
+    // A small motif per category, in the tile's upper part.
+    for (int i = 0; i < 9; ++i) {
+        const double cx = w * rng.uniform(0.15, 0.85), cy = h * rng.uniform(0.15, 0.6);
+        const double rad = rng.uniform(10, 26);
+        const Rgba m = hsv(rng.uniform(0, 1), 0.5, 1.0);
+        if (r.variant % 2) {
+            fillSdf(
+                img, [=](double x, double y) { return sdStar(x, y, cx, cy, rad, rad * 0.5, 5, 0); },
+                m, static_cast<int>(cx - rad - 2), static_cast<int>(cy - rad - 2),
+                static_cast<int>(cx + rad + 3), static_cast<int>(cy + rad + 3));
+        } else {
+            fillCircle(img, cx, cy, rad, m);
+        }
+    }
+    drawText(img, r.text, w / 2, h * 0.78, label(38, w - 30));
+}
+
+void drawStar(Image& img, Rgba c) {
+    const double w = img.width, h = img.height, ro = w * 0.48;
+    fillSdf(
+        img,
+        [=](double x, double y) { return sdStar(x, y, w / 2, h / 2 + 2, ro, ro * 0.48, 5, 0); },
+        shade(c, 0.55), 0, 0, img.width, img.height);
+    fillSdf(
+        img,
+        [=](double x, double y) { return sdStar(x, y, w / 2, h / 2, ro - 3, ro * 0.45, 5, 0); },
+        vertical(shade(c, 1.4), shade(c, 0.85), 0, h), 0, 0, img.width, img.height);
+}
+
+void drawBoard(Image& img, Rgba c, int tier) {
+    const double w = img.width, h = img.height;
+    const uint32_t seed = 500u + tier;
+    fillSdf(
+        img,
+        [=](double x, double y) {
+            return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, 22);
+        },
+        Paint([=](double x, double y) {
+            const double grain = fractalNoise(seed, x * 0.3, y * 3, 30, 3);
+            return shade(c, 0.75 + 0.45 * grain);
+        }),
+        0, 0, img.width, img.height);
+    // The recess where the picture is built, a little larger than the picture.
+    fillSdf(
+        img,
+        [=](double x, double y) {
+            return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 18, h / 2 - 18, 8);
+        },
+        vertical(shade(c, 0.35), shade(c, 0.5), 0, h), 0, 0, img.width, img.height);
+}
+
+void drawParticleTexture(Image& img, Rgba c, int variant) {
+    const double w = img.width, h = img.height, cx = w / 2, cy = h / 2;
+    if (variant == 0) {
+        fillSdf(
+            img, [=](double x, double y) { return sdStar(x, y, cx, cy, w * 0.48, w * 0.12, 4, 0); },
+            Paint([=](double x, double y) {
+                Rgba k = c;
+                k.a = static_cast<uint8_t>(
+                    255 * std::clamp(1.1 - std::hypot(x - cx, y - cy) / (w * 0.5), 0.0, 1.0));
+                return k;
+            }),
+            0, 0, img.width, img.height);
+    } else if (variant == 1) {
+        coinIcon(img, cx, cy - 1, w * 0.42);
+    } else {
+        for (int y = 0; y < img.height; ++y) {
+            for (int x = 0; x < img.width; ++x) {
+                const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / (w * 0.5);
+                Rgba k = c;
+                k.a = static_cast<uint8_t>(255 * std::pow(std::clamp(1 - d, 0.0, 1.0), 1.6));
+                img.at(x, y) = k;
+            }
+        }
+    }
+}
+
+void drawLock(Image& img, Rgba c) {
+    const double w = img.width, h = img.height;
+    plate(img, c, 26);
+    fillSdf(
+        img,
+        [=](double x, double y) { return std::abs(sdCircle(x, y, w / 2, h * 0.42, w * 0.16)) - 6; },
+        Rgba{230, 230, 235, 255}, 0, 0, img.width, static_cast<int>(h * 0.5));
+    fillRoundRect(img, w / 2, h * 0.6, w * 0.48, h * 0.34, 8, {245, 200, 60, 255});
+    fillCircle(img, w / 2, h * 0.58, 7, {90, 60, 10, 255});
+    strokeSegment(img, w / 2, h * 0.58, w / 2, h * 0.68, 5, {90, 60, 10, 255});
+}
+
+}  // namespace
+
+Image drawFixedImage(const ImageRecipe& r, const std::string& name) {
+    Image img(r.width, r.height);
+    const Rgba c = rgb(r.colour);
+    const double w = r.width, h = r.height;
+    (void)name;
+    switch (r.style) {
+        case ImageStyle::background:
+            drawBackground(img, c, r.variant);
+            break;
+        case ImageStyle::overlay:
+            img = Image(r.width, r.height, rgb(r.colour, static_cast<uint8_t>(r.variant)));
+            break;
+        case ImageStyle::button:
+            plate(img, c, h * 0.35);
+            drawText(img, r.text, w / 2, h / 2, label(h * 0.4, w - 20));
+            break;
+        case ImageStyle::roundButton:
+            plate(img, c, w * 0.22);
+            drawText(img, r.text, w / 2, h / 2,
+                     label(r.text.size() <= 2 ? h * 0.45 : h * 0.26, w - 12));
+            break;
+        case ImageStyle::lockedButton:
+            drawLock(img, c);
+            break;
+        case ImageStyle::panel:
+            drawPanel(img, r);
+            break;
+        case ImageStyle::tile:
+            drawTile(img, r);
+            break;
+        case ImageStyle::tag:
+            plate(img, c, h * 0.45);
+            coinIcon(img, h * 0.55, h / 2, h * 0.34);
+            drawText(img, r.text, w * 0.6, h / 2, label(h * 0.5, w * 0.6, {110, 60, 0, 255}));
+            break;
+        case ImageStyle::coinPanel:
+            fillRoundRect(img, w / 2, h / 2, w - 2, h - 2, h / 2 - 1, rgb(r.colour, 200));
+            coinIcon(img, h / 2, h / 2, h * 0.36);
+            break;
+        case ImageStyle::badge:
+            plate(img, c, h * 0.4);
+            drawText(img, r.text, w / 2, h / 2, label(h * 0.42, w - 12));
+            break;
+        case ImageStyle::banner:
+            fillSdf(
+                img,
+                [=](double x, double y) {
+                    return sdTriangle(x, y, 0, h * 0.25, 40, h * 0.25, 20, h * 0.95);
+                },
+                shade(c, 0.6), 0, 0, img.width, img.height);
+            fillSdf(
+                img,
+                [=](double x, double y) {
+                    return sdTriangle(x, y, w, h * 0.25, w - 40, h * 0.25, w - 20, h * 0.95);
+                },
+                shade(c, 0.6), 0, 0, img.width, img.height);
+            fillRoundRect(img, w / 2, h * 0.45, w - 50, h * 0.72, 14, c);
+            drawText(img, r.text, w / 2, h * 0.45, label(h * 0.42, w - 80));
+            break;
+        case ImageStyle::title: {
+            fillRoundRect(img, w / 2, h / 2, w - 4, h - 4, 40, rgb(0x2D1B4E, 200));
+            TextStyle s = label(h * 0.55, w - 40, c);
+            s.outline = {120, 40, 0, 255};
+            s.outlineWidth = 6;
+            drawText(img, r.text, w / 2, h * 0.45, s);
+            drawText(img, "portrait jigsaw puzzles", w / 2, h * 0.82, label(h * 0.13, w - 40));
+            break;
+        }
+        case ImageStyle::star:
+            drawStar(img, c);
+            break;
+        case ImageStyle::closeSign:
+            fillCircle(img, w / 2, h / 2 + 1, w / 2 - 1, shade(c, 0.5));
+            fillSdf(
+                img, [=](double x, double y) { return sdCircle(x, y, w / 2, h / 2, w / 2 - 3); },
+                vertical(shade(c, 1.3), shade(c, 0.85), 0, h), 0, 0, img.width, img.height);
+            strokeSegment(img, w * 0.32, h * 0.32, w * 0.68, h * 0.68, w * 0.12,
+                          {255, 255, 255, 255});
+            strokeSegment(img, w * 0.68, h * 0.32, w * 0.32, h * 0.68, w * 0.12,
+                          {255, 255, 255, 255});
+            break;
+        case ImageStyle::board:
+            drawBoard(img, c, r.variant);
+            break;
+        case ImageStyle::topPanel:
+        case ImageStyle::trayPanel:
+            fillSdf(
+                img,
+                [=](double x, double y) {
+                    return sdRoundRect(x, y, w / 2, h / 2, w / 2, h / 2, 18);
+                },
+                vertical(rgb(r.colour, 230), shade(rgb(r.colour, 230), 0.6), 0, h), 0, 0, img.width,
+                img.height);
+            if (r.style == ImageStyle::trayPanel) {
+                for (double sx : {193.0, 370.0, 597.0}) {
+                    // Slots at the tray positions (design y 141 is 114 from this strip's bottom).
+                    fillRoundRect(img, sx - 383 + w / 2, h - (141 - 127) - h / 2, 160, 160, 24,
+                                  {255, 255, 255, 30});
+                }
+            }
+            break;
+        case ImageStyle::progressBack:
+            fillRoundRect(img, w / 2, h / 2, w - 2, h - 2, h / 2 - 1, shade(c, 0.6));
+            fillRoundRect(img, w / 2, h / 2, w - 12, h - 12, h / 2 - 6, shade(c, 1.2));
+            break;
+        case ImageStyle::progressFront:
+            fillSdf(
+                img,
+                [=](double x, double y) {
+                    return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, h / 2 - 1);
+                },
+                Paint([=](double x, double y) {
+                    return mix(shade(c, 0.8), shade(c, 1.3), 0.5 + 0.5 * std::sin((x - y) / 9.0));
+                }),
+                0, 0, img.width, img.height);
+            break;
+        case ImageStyle::loadingText: {
+            TextStyle s = label(h * 0.6, w - 10, c);
+            drawText(img, r.text, w / 2, h / 2, s);
+            break;
+        }
+        case ImageStyle::targetMark:
+            fillSdf(
+                img,
+                [=](double x, double y) {
+                    return std::abs(sdCircle(x, y, w / 2, h / 2, w / 2 - 1.5)) - 1;
+                },
+                c, 0, 0, img.width, img.height);
+            break;
+        case ImageStyle::particleTexture:
+            drawParticleTexture(img, c, r.variant);
+            break;
+    }
+    (void)kPi;
+    return img;
+}
+
+}  // namespace assetgen
