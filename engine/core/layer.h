@@ -1,7 +1,8 @@
 // Layer: a full-window node that game screens derive from.
 //
 // A layer's content size is the window (design) size and its position is its
-// bottom-left corner; its anchor is only the pivot of its scale and rotation.
+// bottom-left corner; its anchor (default (0.5, 0.5), so a popup layer grows
+// from its middle) is only the pivot of its scale and rotation.
 // So a layer anchored at (0.5, 0) and scaled down in y keeps its bottom edge
 // where it was.
 #pragma once
