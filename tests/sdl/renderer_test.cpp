@@ -1,0 +1,356 @@
+// The renderer draws into a 384 x 512 software canvas: half the 768 x 1024
+// design canvas, so one canvas pixel is two design units and a design point
+// (x, y) lands on canvas pixel (x / 2, (1024 - y) / 2).
+#include "engine/sdl/renderer.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "engine/core/director.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/glview.h"
+#include "engine/core/label.h"
+#include "engine/core/particles.h"
+#include "engine/core/progress_timer.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "engine/core/texture_cache.h"
+#include "engine/sdl/offscreen.h"
+#include "tests/sdl/test_images.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kBlue = 0x0000FFFF, kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlackRgb = 0x000000;
+
+uint32_t rgb(uint32_t rgba) {
+    return rgba >> 8;
+}
+
+class RendererTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        auto view = std::make_unique<GLView>("test", Size{384, 512});
+        view->setDesignResolutionSize(768, 1024, ResolutionPolicy::EXACT_FIT);
+        Director::getInstance()->setOpenGLView(std::move(view));
+        FileUtils::setAssetDir(images.path);
+        installSdlImageLoaders();
+        images.solid("red.png", 40, 40, kRed);
+        images.solid("blue.png", 40, 40, kBlue);
+        images.solid("green.png", 40, 40, kGreen);
+        images.solid("white.png", 40, 40, kWhite);
+        images.solid("bar.png", 80, 20, kRed);
+        images.solid("dot.png", 8, 8, kWhite);
+        canvas = std::make_unique<OffscreenCanvas>(384, 512);
+        ASSERT_TRUE(canvas->ok());
+        canvas->renderer().setDesignSize({768, 1024});
+        scene = Scene::create();
+    }
+    void TearDown() override {
+        scene.reset();
+        canvas.reset();
+        Director::getInstance()->reset();
+        TextureCache::getInstance()->removeAllTextures();
+    }
+
+    void draw() { canvas->draw(scene.get(), nullptr); }
+    /// The colour (0xRRGGBB) at a design point.
+    uint32_t at(float x, float y) const {
+        return rgb(canvas->pixel(static_cast<int>(x / 2), static_cast<int>((1024 - y) / 2)));
+    }
+    Sprite* add(const std::string& file, float x, float y, Node* parent = nullptr, int z = 0) {
+        Node* into = parent ? parent : scene.get();
+        Sprite* s = into->addChild(Sprite::create(file), z);
+        s->setPosition(x, y);
+        return s;
+    }
+
+    TestImageDir images;
+    std::unique_ptr<OffscreenCanvas> canvas;
+    std::unique_ptr<Scene> scene;
+};
+
+struct PlacementCase {
+    const char* what;
+    std::function<void(RendererTest&, Scene&)> build;
+    Rect box;  ///< where red must be, in design units
+};
+
+TEST_F(RendererTest, SpritesCoverExactlyTheirTransformedBox) {
+    const PlacementCase cases[] = {
+        {"centre anchor", [](RendererTest& t, Scene&) { t.add("red.png", 100, 100); },
+         Rect(80, 80, 40, 40)},
+        {"bottom-left anchor",
+         [](RendererTest& t, Scene&) {
+             t.add("red.png", 300, 300)->setAnchorPoint({0, 0});
+         },
+         Rect(300, 300, 40, 40)},
+        {"top-right anchor",
+         [](RendererTest& t, Scene&) {
+             t.add("red.png", 500, 500)->setAnchorPoint({1, 1});
+         },
+         Rect(460, 460, 40, 40)},
+        {"scale x only", [](RendererTest& t, Scene&) { t.add("red.png", 400, 200)->setScaleX(2); },
+         Rect(360, 180, 80, 40)},
+        {"scale y about a corner anchor",
+         [](RendererTest& t, Scene&) {
+             Sprite* s = t.add("red.png", 600, 800);
+             s->setAnchorPoint({0, 0});
+             s->setScaleY(0.5f);
+         },
+         Rect(600, 800, 40, 20)},
+        {"rotated a quarter turn",
+         [](RendererTest& t, Scene&) { t.add("bar.png", 200, 600)->setRotation(90); },
+         Rect(190, 560, 20, 80)},
+        {"child of a moved and scaled parent",
+         [](RendererTest& t, Scene& s) {
+             Node* parent = s.addChild(Node::create());
+             parent->setPosition(100, 500);
+             parent->setScale(2);
+             t.add("red.png", 10, 10, parent)->setAnchorPoint({0, 0});
+         },
+         Rect(120, 520, 80, 80)},
+        {"mirrored by a negative scale",
+         [](RendererTest& t, Scene&) { t.add("bar.png", 400, 700)->setScaleY(-1); },
+         Rect(360, 690, 80, 20)},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene = Scene::create();
+        c.build(*this, *scene);
+        draw();
+        const Rect& b = c.box;
+        // Just inside each corner and the middle; just outside each side.
+        for (Vec2 p :
+             {Vec2{b.getMinX() + 4, b.getMinY() + 4}, Vec2{b.getMaxX() - 4, b.getMinY() + 4},
+              Vec2{b.getMinX() + 4, b.getMaxY() - 4}, Vec2{b.getMaxX() - 4, b.getMaxY() - 4},
+              Vec2{b.getMidX(), b.getMidY()}})
+            EXPECT_EQ(at(p.x, p.y), 0xFF0000u) << "inside at " << p.x << "," << p.y;
+        for (Vec2 p : {Vec2{b.getMinX() - 4, b.getMidY()}, Vec2{b.getMaxX() + 4, b.getMidY()},
+                       Vec2{b.getMidX(), b.getMinY() - 4}, Vec2{b.getMidX(), b.getMaxY() + 4}})
+            EXPECT_EQ(at(p.x, p.y), kBlackRgb) << "outside at " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(RendererTest, ImagesKeepTheirOrientationUnderTurnsAndMirrors) {
+    images.quadrants("quads.png", 40, 40, kRed, kBlue, kGreen, kWhite);
+    // What shows in the top-left and bottom-right quarters of the drawn box.
+    const struct {
+        const char* what;
+        float scaleX, scaleY, rotation;
+        uint32_t topLeft, bottomRight;
+    } cases[] = {
+        {"as it is", 1, 1, 0, 0xFF0000u, 0xFFFFFFu},
+        {"mirrored left to right", -1, 1, 0, 0x0000FFu, 0x00FF00u},
+        {"mirrored top to bottom", 1, -1, 0, 0x00FF00u, 0x0000FFu},
+        {"half a turn", 1, 1, 180, 0xFFFFFFu, 0xFF0000u},
+        {"a quarter turn clockwise", 1, 1, 90, 0x00FF00u, 0x0000FFu},
+        {"mirrored, then a quarter turn", -1, 1, 90, 0xFFFFFFu, 0xFF0000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene = Scene::create();
+        Sprite* s = add("quads.png", 400, 400);
+        s->setScale(c.scaleX, c.scaleY);
+        s->setRotation(c.rotation);
+        draw();
+        EXPECT_EQ(at(390, 410), c.topLeft);
+        EXPECT_EQ(at(410, 390), c.bottomRight);
+    }
+}
+
+TEST_F(RendererTest, SkewedTransformIsDrawnAsItsParallelogram) {
+    // A rotated child of a parent stretched in x: no rectangle can show it.
+    Node* parent = scene->addChild(Node::create());
+    parent->setPosition(384, 512);
+    parent->setScale(3, 1);
+    Sprite* s = add("red.png", 0, 0, parent);
+    s->setRotation(45);
+    draw();
+    EXPECT_EQ(at(384, 512), 0xFF0000u);
+    // The diamond's tips reach about ±85 in x and ±28 in y; the corners of
+    // its axis-aligned box stay black.
+    EXPECT_EQ(at(384 + 70, 512), 0xFF0000u);
+    EXPECT_EQ(at(384 + 80, 512 + 24), kBlackRgb);
+    EXPECT_EQ(at(384 - 80, 512 - 24), kBlackRgb);
+}
+
+TEST_F(RendererTest, OpacityColourAndVisibility) {
+    Sprite* half = add("white.png", 100, 100);
+    half->setOpacity(128);
+    Sprite* tinted = add("white.png", 200, 100);
+    tinted->setColor({255, 0, 0});
+    add("white.png", 300, 100)->setOpacity(0);
+    add("white.png", 400, 100)->setVisible(false);
+    Node* hiddenParent = scene->addChild(Node::create());
+    hiddenParent->setVisible(false);
+    add("white.png", 500, 100, hiddenParent);
+    draw();
+    uint32_t grey = at(100, 100);
+    for (int shift : {16, 8, 0}) EXPECT_NEAR(static_cast<int>((grey >> shift) & 255), 128, 2);
+    EXPECT_EQ(at(200, 100), 0xFF0000u);
+    EXPECT_EQ(at(300, 100), kBlackRgb);
+    EXPECT_EQ(at(400, 100), kBlackRgb);
+    EXPECT_EQ(at(500, 100), kBlackRgb);
+}
+
+TEST_F(RendererTest, DrawingOrderFollowsLocalThenGlobalZ) {
+    // Each pair overlaps at its x; the expected colour is the one on top.
+    add("red.png", 100, 300);
+    add("blue.png", 110, 300);  // same z: the later one is on top
+    add("red.png", 200, 300, nullptr, 1);
+    add("blue.png", 210, 300, nullptr, 0);  // higher local z wins over arrival
+    Sprite* parent = add("red.png", 300, 300);
+    add("blue.png", 30, 20, parent, -1);  // negative z: under its parent
+    Node* popup = scene->addChild(Node::create());
+    Sprite* raised = add("red.png", 400, 300, popup);
+    raised->setGlobalZOrder(10);
+    add("blue.png", 410, 300);  // added later, but global z 0
+    draw();
+    EXPECT_EQ(at(105, 300), 0x0000FFu);
+    EXPECT_EQ(at(205, 300), 0xFF0000u);
+    EXPECT_EQ(at(305, 300), 0xFF0000u);
+    EXPECT_EQ(at(405, 300), 0xFF0000u);
+}
+
+TEST_F(RendererTest, LabelTextStaysInsideItsBoxInItsColour) {
+    Label* label = scene->addChild(Label::create("Mosaico\nMM", "Marker Felt.ttf", 48));
+    label->setPosition(384, 512);
+    label->setColor({0, 255, 0});
+    draw();
+    Rect box = label->getBoundingBox();
+    ASSERT_GT(box.size.width, 40);
+    ASSERT_GT(box.size.height, 80);  // two lines
+    int inside = 0, outside = 0, offColour = 0;
+    for (int y = 0; y < 512; ++y) {
+        for (int x = 0; x < 384; ++x) {
+            uint32_t c = rgb(canvas->pixel(x, y));
+            if (c == kBlackRgb) continue;
+            Vec2 design{x * 2.0f + 1, 1024 - y * 2.0f - 1};
+            Rect grown(box.getMinX() - 2, box.getMinY() - 2, box.size.width + 4,
+                       box.size.height + 4);
+            (grown.containsPoint(design) ? inside : outside)++;
+            if ((c >> 16) != 0 || (c & 255) != 0) ++offColour;
+        }
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(offColour, 0);
+}
+
+TEST_F(RendererTest, ProgressBarShowsItsShare) {
+    ProgressTimer* bar = scene->addChild(ProgressTimer::create(Sprite::create("bar.png")));
+    bar->setPosition(384, 512);
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(50);
+    bar->setScale(2);  // 160 x 40 on the design canvas, from x 304 to 464
+    draw();
+    EXPECT_EQ(at(310, 512), 0xFF0000u);
+    EXPECT_EQ(at(378, 512), 0xFF0000u);
+    EXPECT_EQ(at(390, 512), kBlackRgb);
+    EXPECT_EQ(at(458, 512), kBlackRgb);
+    bar->setPercentage(100);
+    draw();
+    EXPECT_EQ(at(458, 512), 0xFF0000u);
+}
+
+TEST_F(RendererTest, ParticlesBlendAsTheirPlistSays) {
+    // Two half-transparent red squares on the same spot: additive blending
+    // (destination GL_ONE) adds them up, ordinary blending does not.
+    auto emitter = [](int dst) {
+        EmitterConfig c;
+        c.maxParticles = 4;
+        c.life = 10;
+        c.startColor = c.finishColor = Color4F{1, 0, 0, 0.5f};
+        c.startSize = 40;
+        c.blend = BlendFunc{770, dst};
+        auto p = ParticleSystem::createWithConfig(c);
+        // One particle every 2.5 s: two of them alive after these steps.
+        p->update(2.6f);
+        p->update(2.5f);
+        return p;
+    };
+    ParticleSystem* additive = scene->addChild(emitter(1));
+    additive->setPosition(200, 200);
+    ParticleSystem* normal = scene->addChild(emitter(771));
+    normal->setPosition(500, 200);
+    ASSERT_EQ(additive->getParticleCount(), 2);
+    draw();
+    EXPECT_NEAR(static_cast<int>(at(200, 200) >> 16), 254, 3);
+    EXPECT_NEAR(static_cast<int>(at(500, 200) >> 16), 191, 3);
+    EXPECT_EQ(at(200, 240), kBlackRgb);
+}
+
+TEST_F(RendererTest, TiledFadeUncoversTheNewSceneFromBottomLeft) {
+    auto fullScreen = [](const char* file) {
+        auto s = Scene::create();
+        Sprite* cover = s->addChild(Sprite::create(file));
+        cover->setAnchorPoint({0, 0});
+        cover->setScale(768 / 40.0f, 1024 / 40.0f);
+        return s;
+    };
+    auto outgoing = fullScreen("red.png");
+    scene = fullScreen("blue.png");
+    TransitionState transition;
+    transition.outgoing = outgoing.get();
+    transition.fade.seconds = 1;
+    const struct {
+        float elapsed;
+        uint32_t bottomLeft, topRight;
+    } steps[] = {
+        {0, 0xFF0000u, 0xFF0000u}, {0.5f, 0x0000FFu, 0xFF0000u}, {1, 0x0000FFu, 0x0000FFu}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.elapsed);
+        transition.elapsed = step.elapsed;
+        canvas->draw(scene.get(), &transition);
+        EXPECT_EQ(at(10, 10), step.bottomLeft);
+        EXPECT_EQ(at(758, 1014), step.topRight);
+    }
+    // Once the transition is over the kept picture is dropped.
+    draw();
+    EXPECT_EQ(at(758, 1014), 0x0000FFu);
+}
+
+TEST_F(RendererTest, ScreenshotOfTheRunningSceneWithOverlay) {
+    add("red.png", 100, 100);
+    Director::getInstance()->runWithScene(std::move(scene));
+    SceneRenderer::setOverlaySource([](SDL_Point out) {
+        OverlayBox top;
+        top.rect = {0, 0, out.x, out.y / 10};
+        top.fill = {0, 255, 0, 255};
+        top.caption = "Ad";
+        return std::vector<OverlayBox>{top};
+    });
+    std::string file = images.path + "/shot.png";
+    bool saved = saveDirectorScreenshot(file);
+    SceneRenderer::setOverlaySource(nullptr);
+    ASSERT_TRUE(saved);
+    SDL_Surface* shot = IMG_Load(file.c_str());
+    ASSERT_NE(shot, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(shot);
+    EXPECT_EQ(rgba->w, 384);
+    EXPECT_EQ(rgba->h, 512);
+    auto pixel = [rgba](int x, int y) {
+        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    };
+    EXPECT_EQ(pixel(50, 462), 0xFF0000u);  // the sprite at design (100, 100)
+    EXPECT_EQ(pixel(2, 20), 0x00FF00u);    // the banner box over the top
+    EXPECT_EQ(pixel(200, 300), kBlackRgb);
+    SDL_FreeSurface(rgba);
+}
+
+TEST_F(RendererTest, UnwritableScreenshotFailsWithoutCrash) {
+    Director::getInstance()->runWithScene(std::move(scene));
+    EXPECT_FALSE(saveDirectorScreenshot("/nonexistent-folder/shot.png"));
+}
+
+}  // namespace
