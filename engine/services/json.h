@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,29 @@ class Json {
     const Array* asArray() const { return std::get_if<Array>(&value_); }
     /// The field of an object by key, or nullptr.
     const Json* find(std::string_view key) const;
+
+    bool isNull() const { return std::holds_alternative<std::nullptr_t>(value_); }
+    bool isBool() const { return std::holds_alternative<bool>(value_); }
+    bool isNumber() const {
+        return std::holds_alternative<int64_t>(value_) || std::holds_alternative<double>(value_);
+    }
+    bool isString() const { return std::holds_alternative<std::string>(value_); }
+    /// Scalar reads; a value of another type gives `fallback`.
+    bool asBool(bool fallback = false) const;
+    double asDouble(double fallback = 0) const;
+    int64_t asInt(int64_t fallback = 0) const;
+    const std::string& asString() const;  ///< "" for a non-string
+    /// Field by key / item by index; a shared null value when absent, so
+    /// lookups chain: event["nodes"][0]["name"].asString().
+    const Json& operator[](std::string_view key) const;
+    const Json& operator[](size_t index) const;
+    /// Items of an array or fields of an object; 0 otherwise.
+    size_t size() const;
+    bool operator==(const Json& other) const { return value_ == other.value_; }
+
+    /// Reads one JSON text (a trace line, say); nullopt when it is not
+    /// well-formed. Integers that fit are kept as integers.
+    static std::optional<Json> parse(std::string_view text);
 
     /// Compact one-line text.
     std::string dump() const;
