@@ -12,13 +12,16 @@
 // every picture pixel exactly once when drawn with nearest sampling.
 //
 // The drop test (touch-up) accepts a drop when the probe, the tray piece at
-// scale 0.3, overlaps the target mark: |dx| <= (0.3 w + ms * 10) / 2 and
-// likewise in y, with the 10 x 10 "CloseSelected.png" at the category's
-// marker scale ms. Each piece image is therefore padded with transparent
-// texels to a size whose tolerance is about 0.55 of the distance to the
-// nearest other target: a drop within about half a piece of the target is
-// right, a drop on a neighbour's target is wrong. The padding stops where a
-// tray piece would grow wider than 170 points, the room between tray slots.
+// scale 0.3, overlaps the target mark: |dx| <= (0.3 w + ms * 4) / 2 and
+// likewise in y, with the 4 x 4 "CloseSelected.png" at the category's marker
+// scale ms. The mark is kept tiny because it is shared by every piece while
+// some targets stand only 29 points apart (food levels 1 to 4): there, the
+// piece images alone already allow nearly that much. Each piece image is
+// instead padded with transparent texels to a size whose tolerance is about
+// 0.55 of the distance to the nearest other target, so a drop within about
+// half a piece of the target is right and a drop on a neighbour's target is
+// wrong. The padding stops where a tray piece would grow wider than 170
+// points, the room between two tray slots.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +47,8 @@ BoardRect boardRect(int categoryIndex);
 /// Centre of the whole picture on the design canvas.
 inline constexpr double kPictureCentreX = 388;
 inline constexpr double kPictureCentreY = 576;
-/// Edge of "CloseSelected.png", in pixels.
-inline constexpr int kTargetMarkSize = 10;
+/// Edge of "CloseSelected.png", in pixels (see above).
+inline constexpr int kTargetMarkSize = 4;
 /// Scale of the drop probe during a drag.
 inline constexpr double kProbeScale = 0.3;
 

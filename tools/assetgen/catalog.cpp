@@ -5,6 +5,7 @@
 #include <map>
 
 #include "puzzle/puzzle_level.h"
+#include "tools/assetgen/board_cut.h"
 
 #ifdef MOSAICO_HAVE_CONTENT
 #include "content/levels.h"
@@ -149,7 +150,7 @@ void addScreens(Builder& b) {
     b.image("hard_popup.png", S::board, 600, 600, "", 0x4A4A6A, 2);
     // The target mark is never drawn: only its box enters the drop test,
     // and the piece images carry the tolerance (see board_cut.h).
-    b.image("CloseSelected.png", S::targetMark, 10, 10, "", 0xFF0000);
+    b.image("CloseSelected.png", S::targetMark, kTargetMarkSize, kTargetMarkSize, "", 0xFF0000);
 
     // Particle textures.
     b.image("particle_star.png", S::particleTexture, 32, 32, "", 0xFFFFFF, 0);

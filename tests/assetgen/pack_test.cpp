@@ -1,0 +1,351 @@
+// The pack the build wrote: its manifest agrees with the level tables and the
+// files, the placed pieces rebuild each picture exactly, drops are judged
+// sensibly with the image sizes, the particle and sound files are what their
+// names say, and generating again gives the same bytes.
+#include "tools/assetgen/pack.h"
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "content/levels.h"
+#include "tools/assetgen/catalog.h"
+#include "tools/assetgen/manifest.h"
+#include "tools/assetgen/png_io.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using assetgen::Image;
+using assetgen::Manifest;
+
+const fs::path kPack(MOSAICO_DEFAULT_ASSETS);
+
+std::vector<unsigned char> bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PackTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        manifest_ = new Manifest;
+        std::string error;
+        loaded_ = assetgen::readManifest((kPack / "manifest.json").string(), *manifest_, error);
+        if (!loaded_) std::fprintf(stderr, "%s\n", error.c_str());
+    }
+    static void TearDownTestSuite() { delete manifest_; }
+    void SetUp() override { ASSERT_TRUE(loaded_); }
+
+    static Image image(const std::string& name) {
+        Image img;
+        std::string error;
+        EXPECT_TRUE(assetgen::readPng((kPack / name).string(), img, error)) << error;
+        return img;
+    }
+
+    static Manifest* manifest_;
+    static bool loaded_;
+};
+
+Manifest* PackTest::manifest_ = nullptr;
+bool PackTest::loaded_ = false;
+
+TEST_F(PackTest, ManifestAgreesWithTheLevelTables) {
+    const Manifest& m = *manifest_;
+    ASSERT_EQ(m.categories.size(), 6u);
+    for (int c = 1; c <= kCategoryCount; ++c) {
+        for (int l = 1; l <= kLevelsPerCategory; ++l) {
+            SCOPED_TRACE("category " + std::to_string(c) + " level " + std::to_string(l));
+            const PuzzleLevel& level = levelTable(c, l);
+            const assetgen::ManifestLevel* entry = m.findLevel(c, l);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->picture, assetgen::pictureName(c, l));
+            EXPECT_EQ(entry->preview, assetgen::previewName(c, l));
+            ASSERT_EQ(entry->pieceCount, level.pieceCount);
+            EXPECT_EQ(entry->dealOrder,
+                      std::vector<int>(level.dealOrder.begin(), level.dealOrder.end()));
+            ASSERT_EQ(entry->pieces.size(), static_cast<size_t>(level.pieceCount));
+            for (int i = 1; i <= level.pieceCount; ++i) {
+                const assetgen::ManifestPiece& p = entry->pieces[i - 1];
+                const PlacedPoint target = placedTarget(level, i, 1.0, 1.0);
+                EXPECT_EQ(p.piece, i);
+                EXPECT_EQ(p.image, pieceImageName(level, i));
+                // The tweak is part of where the piece is drawn.
+                EXPECT_EQ(p.targetX, target.x) << p.image;
+                EXPECT_EQ(p.targetY, target.y) << p.image;
+                const assetgen::ManifestFile* file = m.findFile(p.image);
+                ASSERT_NE(file, nullptr) << p.image;
+                EXPECT_EQ(file->width, p.width);
+                EXPECT_EQ(file->height, p.height);
+            }
+        }
+    }
+}
+
+TEST_F(PackTest, ManifestListsEveryFileWithItsSize) {
+    const Manifest& m = *manifest_;
+    EXPECT_EQ(m.version, 1);
+    EXPECT_EQ(m.files.size(), assetgen::requiredAssetNames().size());
+    for (const auto& f : m.files) {
+        const assetgen::AssetEntry* entry = assetgen::findAsset(f.name);
+        ASSERT_NE(entry, nullptr) << f.name;
+        std::error_code ec;
+        EXPECT_EQ(fs::file_size(kPack / f.name, ec), f.size) << f.name;
+    }
+    const assetgen::ManifestFile* mark = m.findFile(m.targetMarkName);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->width, m.targetMarkWidth);
+    EXPECT_EQ(mark->height, m.targetMarkHeight);
+    // The popup's shield is the button that keeps touches from the paused
+    // screen, so it covers the whole 768 x 1024 window.
+    const assetgen::ManifestFile* shield = m.findFile("exitPupupbg.png");
+    ASSERT_NE(shield, nullptr);
+    EXPECT_EQ(shield->width, 768);
+    EXPECT_EQ(shield->height, 1024);
+    uint64_t total = 0;
+    for (const auto& f : m.files) total += f.size;
+    EXPECT_LT(total, 90u * 1000 * 1000) << "the pack should stay within tens of megabytes";
+}
+
+TEST_F(PackTest, ManifestRejectsMalformedText) {
+    Manifest m;
+    std::string error;
+    EXPECT_FALSE(assetgen::parseManifest("{\"files\": [", m, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(assetgen::parseManifest("[1, 2]", m, error));
+    EXPECT_FALSE(assetgen::readManifest("/nonexistent/manifest.json", m, error));
+    EXPECT_NE(error.find("/nonexistent/manifest.json"), std::string::npos);
+}
+
+// Draws the placed pieces as the renderer does at exact fit: a piece of
+// w x h pixels centred on (tx, ty) covers the design rectangle
+// [tx - w/2, tx + w/2] x [ty - h/2, ty + h/2], and each design pixel takes the
+// texel under its centre. Every pixel of the board must be covered exactly
+// once, with the picture's own colour, and no opaque texel may fall outside.
+TEST_F(PackTest, PlacedPiecesRebuildEveryPicture) {
+    for (const auto& cat : manifest_->categories) {
+        for (const auto& level : cat.levels) {
+            SCOPED_TRACE(level.picture);
+            ASSERT_GT(level.pieceCount, 0);
+            const Image picture = image(level.picture);
+            ASSERT_EQ(picture.width, cat.boardWidth);
+            ASSERT_EQ(picture.height, cat.boardHeight);
+            const int top = cat.boardBottom + cat.boardHeight;
+            std::vector<int> covered(static_cast<size_t>(picture.width) * picture.height, 0);
+            int wrongColour = 0, outside = 0;
+            for (const auto& p : level.pieces) {
+                const Image piece = image(p.image);
+                ASSERT_EQ(piece.width, p.width);
+                const double left = p.targetX - p.width / 2.0, upper = p.targetY + p.height / 2.0;
+                // Pixel centres must not fall on texel edges, or sampling
+                // would be left to rounding.
+                EXPECT_LT(std::abs(left - std::round(left)), 0.49) << p.image;
+                EXPECT_LT(std::abs(upper - std::round(upper)), 0.49) << p.image;
+                for (int r = 0; r < piece.height; ++r) {
+                    for (int c = 0; c < piece.width; ++c) {
+                        const assetgen::Rgba& t = piece.at(c, r);
+                        if (t.a == 0) continue;
+                        ASSERT_EQ(t.a, 255) << p.image << " has a partly transparent texel";
+                        const int x = static_cast<int>(std::ceil(left + c - 0.5));
+                        const int y = static_cast<int>(std::floor(upper - r - 0.5));
+                        const int col = x - cat.boardLeft, row = top - 1 - y;
+                        if (col < 0 || row < 0 || col >= picture.width || row >= picture.height) {
+                            ++outside;
+                            continue;
+                        }
+                        ++covered[static_cast<size_t>(row) * picture.width + col];
+                        const assetgen::Rgba& want = picture.at(col, row);
+                        if (std::memcmp(&want, &t, sizeof t) != 0) ++wrongColour;
+                    }
+                }
+            }
+            int gaps = 0, overlaps = 0;
+            for (int n : covered) gaps += n == 0, overlaps += n > 1;
+            EXPECT_EQ(gaps, 0);
+            EXPECT_EQ(overlaps, 0);
+            EXPECT_EQ(wrongColour, 0);
+            EXPECT_EQ(outside, 0);
+        }
+    }
+}
+
+// The drop test: the probe (the tray piece at scale 0.3) overlaps the target
+// mark, |d| <= (0.3 w + markerScale * mark) / 2 per axis, edges included.
+bool dropIsCorrect(const assetgen::ManifestPiece& p, double markerScale, int mark, double dx,
+                   double dy) {
+    const double tx = (0.3 * p.width + markerScale * mark) / 2,
+                 ty = (0.3 * p.height + markerScale * mark) / 2;
+    return std::abs(dx) <= tx && std::abs(dy) <= ty;
+}
+
+TEST_F(PackTest, DropsNearTheTargetCountAndDropsOnNeighboursDoNot) {
+    const int mark = manifest_->targetMarkWidth;
+    int neighbourHits = 0, tooStrict = 0, crowdedTray = 0;
+    for (const auto& cat : manifest_->categories) {
+        for (const auto& level : cat.levels) {
+            for (const auto& p : level.pieces) {
+                // Within about half a piece of its own target, in any
+                // direction: a piece spans about the distance to its nearest
+                // neighbour, and the easy tiers' pieces (pitch about 86) are
+                // capped by the room in the tray at about 50.
+                const double near = std::min(0.45 * p.nearest, 50.0);
+                bool right = true;
+                for (double dx : {-near, 0.0, near}) {
+                    for (double dy : {-near, 0.0, near})
+                        right = right && dropIsCorrect(p, cat.markerScale, mark, dx, dy);
+                }
+                tooStrict += !right;
+                for (const auto& q : level.pieces) {
+                    if (q.piece == p.piece) continue;
+                    if (dropIsCorrect(p, cat.markerScale, mark, q.targetX - p.targetX,
+                                      q.targetY - p.targetY)) {
+                        ++neighbourHits;
+                        ADD_FAILURE() << level.picture << ": a drop of piece " << p.piece
+                                      << " on piece " << q.piece << "'s target counts";
+                    }
+                }
+                // Tray pieces at rest stand 177 points apart.
+                crowdedTray += cat.trayScale * p.width > 177;
+                EXPECT_NEAR(p.toleranceX, (0.3 * p.width + cat.markerScale * mark) / 2, 1e-9);
+            }
+        }
+    }
+    EXPECT_EQ(neighbourHits, 0);
+    EXPECT_EQ(tooStrict, 0);
+    EXPECT_EQ(crowdedTray, 0);
+}
+
+TEST_F(PackTest, ParticlePlistsUseTheEmitterFormat) {
+    const char* required[] = {"emitterType",
+                              "maxParticles",
+                              "duration",
+                              "angle",
+                              "angleVariance",
+                              "speed",
+                              "speedVariance",
+                              "particleLifespan",
+                              "particleLifespanVariance",
+                              "startColorRed",
+                              "startColorGreen",
+                              "startColorBlue",
+                              "startColorAlpha",
+                              "startColorVarianceRed",
+                              "finishColorRed",
+                              "finishColorAlpha",
+                              "startParticleSize",
+                              "startParticleSizeVariance",
+                              "finishParticleSize",
+                              "gravityx",
+                              "gravityy",
+                              "radialAcceleration",
+                              "tangentialAcceleration",
+                              "sourcePositionVariancex",
+                              "sourcePositionVariancey",
+                              "blendFuncSource",
+                              "blendFuncDestination",
+                              "textureFileName"};
+    int plists = 0;
+    for (const auto& e : assetgen::assetCatalog()) {
+        if (e.kind != assetgen::AssetKind::particle) continue;
+        ++plists;
+        SCOPED_TRACE(e.name);
+        const auto bytes = bytesOf(kPack / e.name);
+        plist_t root = nullptr;
+        plist_from_xml(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<uint32_t>(bytes.size()), &root);
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(plist_get_node_type(root), PLIST_DICT);
+        for (const char* key : required) EXPECT_NE(plist_dict_get_item(root, key), nullptr) << key;
+        char* texture = nullptr;
+        plist_get_string_val(plist_dict_get_item(root, "textureFileName"), &texture);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(fs::is_regular_file(kPack / texture)) << texture;
+        double duration = 0;
+        plist_get_real_val(plist_dict_get_item(root, "duration"), &duration);
+        // The placement bursts keep the duration of their file: they must end.
+        if (e.name == "cleanParticles.plist" || e.name == "shell_particle.plist") {
+            EXPECT_GT(duration, 0);
+        }
+        free(texture);
+        plist_free(root);
+    }
+    EXPECT_EQ(plists, 7);
+}
+
+TEST_F(PackTest, SoundsAreMp3OrWavAsNamed) {
+    for (const auto& e : assetgen::assetCatalog()) {
+        if (e.kind != assetgen::AssetKind::sound && e.kind != assetgen::AssetKind::music) continue;
+        SCOPED_TRACE(e.name);
+        const auto b = bytesOf(kPack / e.name);
+        ASSERT_GT(b.size(), 200u);
+        if (fs::path(e.name).extension() == ".wav") {
+            EXPECT_EQ(std::memcmp(b.data(), "RIFF", 4), 0);
+            EXPECT_EQ(std::memcmp(b.data() + 8, "WAVE", 4), 0);
+        } else {
+            // An MPEG audio layer III frame header starts the file.
+            EXPECT_EQ(b[0], 0xFF);
+            EXPECT_EQ(b[1] & 0xE6, 0xE2);
+        }
+    }
+}
+
+TEST(PackGeneration, IsDeterministic) {
+    // One level's files, fixed art of each kind, a spoken and a synthesized
+    // sound, a particle file: made twice with different thread counts, and
+    // compared with the pack the build made in another process.
+    const std::vector<std::string> subset = {"dog.png",
+                                             "d_piece_1.png",
+                                             "d_piece_14.png",
+                                             "Preview1.png",
+                                             "lev.comp_1.png",
+                                             "mainplay_btn.png",
+                                             "Levecategory3.png",
+                                             "amezing.mp3",
+                                             "magic_jump_pum.mp3",
+                                             "Button_Drop_Sound.wav",
+                                             "Full.plist"};
+    const fs::path base =
+        fs::temp_directory_path() / ("assetgen-determinism-" + std::to_string(::getpid()));
+    std::vector<fs::path> dirs = {base / "a", base / "b"};
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        assetgen::PackOptions opts;
+        opts.outDir = dirs[i].string();
+        opts.jobs = i == 0 ? 1 : 4;
+        opts.only = subset;
+        assetgen::PackReport report;
+        std::string error;
+        ASSERT_TRUE(assetgen::generatePack(opts, report, error)) << error;
+        EXPECT_EQ(report.files, static_cast<int>(subset.size()));
+    }
+    for (const auto& name : subset) {
+        const auto a = bytesOf(dirs[0] / name);
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_EQ(a, bytesOf(dirs[1] / name)) << name;
+        EXPECT_EQ(a, bytesOf(kPack / name)) << name;
+    }
+    std::error_code ec;
+    fs::remove_all(base, ec);
+}
+
+TEST(PackGeneration, FailsWithTheFileNamedWhenTheFolderCannotBeMade) {
+    assetgen::PackOptions opts;
+    opts.outDir = "/proc/assetgen-cannot-be-here";
+    opts.only = {"next_btn.png"};
+    assetgen::PackReport report;
+    std::string error;
+    EXPECT_FALSE(assetgen::generatePack(opts, report, error));
+    EXPECT_NE(error.find("/proc/assetgen-cannot-be-here"), std::string::npos) << error;
+}
+
+}  // namespace
