@@ -404,4 +404,12 @@ std::optional<Json> Json::parse(std::string_view text) {
     return Reader(text).document();
 }
 
+bool Json::operator==(const Json& other) const {
+    if (isNumber() && other.isNumber()) return asDouble() == other.asDouble();
+    if (value_.index() != other.value_.index()) return false;
+    if (const auto* a = std::get_if<Array>(&value_)) return *a == std::get<Array>(other.value_);
+    if (const auto* o = std::get_if<Object>(&value_)) return *o == std::get<Object>(other.value_);
+    return value_ == other.value_;
+}
+
 }  // namespace engine

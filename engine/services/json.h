@@ -69,7 +69,9 @@ class Json {
     const Json& operator[](size_t index) const;
     /// Items of an array or fields of an object; 0 otherwise.
     size_t size() const;
-    bool operator==(const Json& other) const { return value_ == other.value_; }
+    /// Numbers compare by value (3 == 3.0), so a parsed line equals the
+    /// value it was written from.
+    bool operator==(const Json& other) const;
 
     /// Reads one JSON text (a trace line, say); nullopt when it is not
     /// well-formed. Integers that fit are kept as integers.

@@ -171,7 +171,7 @@ TEST(Harness, FindsNodesAndDumpsTheTree) {
     engine::headless::writeDump();
     auto last = h.lastEvent("dump");
     ASSERT_TRUE(last.has_value());
-    EXPECT_EQ((*last)["nodes"].dump(), dump["nodes"].dump());
+    EXPECT_EQ((*last)["nodes"], dump["nodes"]);
     engine::headless::setGlobalsProvider(nullptr);
 }
 
