@@ -1,6 +1,7 @@
 #include "ads/simulated_ad_sdk.h"
 
 #include "ads/bannerly.h"
+#include "engine/headless/harness.h"
 #include "engine/services/java_bridge.h"
 
 SimulatedAdState& simulatedAdState() {
@@ -13,6 +14,7 @@ void setSimulatedBannerHeight(int height) {
 }
 
 void registerSimulatedAdSdk() {
+    engine::headless::setBannerHook(setSimulatedBannerHeight);
     engine::SimulatedJava& java = engine::JniHelper::simulated();
     const std::string cls = Bannerly::kBridgeClass;
     java.defineString(cls, "bannerHeight", []() -> std::optional<std::string> {

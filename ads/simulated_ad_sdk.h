@@ -25,7 +25,8 @@ struct SimulatedAdState {
 };
 
 /// Defines the eight SDK methods on engine::JniHelper::simulated() under
-/// Bannerly's class path; the state is kept. Safe to call again.
+/// Bannerly's class path and installs setSimulatedBannerHeight as the
+/// headless runner's `banner H`; the state is kept. Safe to call again.
 void registerSimulatedAdSdk();
 /// The simulated SDK's state (read by a renderer, set by tests).
 SimulatedAdState& simulatedAdState();
