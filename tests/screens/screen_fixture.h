@@ -21,6 +21,10 @@
 #include "engine/services/settings.h"
 
 class ScreenTest : public ::testing::Test {
+  public:
+    /// enter(), for helpers outside the fixture.
+    void enterScene(std::unique_ptr<engine::Scene> scene) { enter(std::move(scene)); }
+
   protected:
     void SetUp() override {
         engine::JniHelper::simulated().clear();
