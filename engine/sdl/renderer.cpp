@@ -141,10 +141,16 @@ void SceneRenderer::clear() {
 
 void SceneRenderer::drawTree(Node* root) {
     if (!root) return;
-    for (Node* node : collectDrawingOrder(root, false)) drawNode(node);
+    toOutput_ = worldToOutput();
+    for (Node* node : collectDrawingOrder(root, false)) drawOne(node);
 }
 
 void SceneRenderer::drawNode(Node* node) {
+    toOutput_ = worldToOutput();
+    drawOne(node);
+}
+
+void SceneRenderer::drawOne(Node* node) {
     // Kinds are fixed strings of the core node classes; anything else
     // (layers, scenes, plain nodes) has nothing of its own to draw.
     std::string_view kind = node->kind();
@@ -261,7 +267,7 @@ void SceneRenderer::drawSprite(Sprite* sprite) {
                  static_cast<int>(std::lround(r.size.height))};
     Size size = sprite->getContentSize();
     drawQuad(sdlTexture, src, Rect(0, 0, size.width, size.height),
-             worldToOutput() * sprite->getNodeToWorldTransform(), sprite->getColor(),
+             toOutput_ * sprite->getNodeToWorldTransform(), sprite->getColor(),
              sprite->getOpacity(), SDL_BLENDMODE_BLEND);
 }
 
@@ -271,9 +277,8 @@ void SceneRenderer::drawButton(Button* button) {
     if (!sdlTexture) return;
     Size size = button->getContentSize();
     drawQuad(sdlTexture, SDL_Rect{0, 0, texture->width, texture->height},
-             Rect(0, 0, size.width, size.height),
-             worldToOutput() * button->getNodeToWorldTransform(), button->getColor(),
-             button->getOpacity(), SDL_BLENDMODE_BLEND);
+             Rect(0, 0, size.width, size.height), toOutput_ * button->getNodeToWorldTransform(),
+             button->getColor(), button->getOpacity(), SDL_BLENDMODE_BLEND);
 }
 
 SceneRenderer::TextTexture* SceneRenderer::textFor(Label* label) {
@@ -342,8 +347,8 @@ void SceneRenderer::drawLabel(Label* label) {
     Rect local(0, 0, size.width > 0 ? size.width : text->width,
                size.height > 0 ? size.height : text->height);
     drawQuad(text->texture, SDL_Rect{0, 0, text->width, text->height}, local,
-             worldToOutput() * label->getNodeToWorldTransform(), label->getColor(),
-             label->getOpacity(), SDL_BLENDMODE_BLEND);
+             toOutput_ * label->getNodeToWorldTransform(), label->getColor(), label->getOpacity(),
+             SDL_BLENDMODE_BLEND);
 }
 
 void SceneRenderer::drawParticles(ParticleSystem* system) {
@@ -353,7 +358,7 @@ void SceneRenderer::drawParticles(ParticleSystem* system) {
     // GL_ONE as the destination factor is the additive look of sparks and
     // glows; everything else is drawn as ordinary alpha blending.
     SDL_BlendMode blend = system->getBlendFunc().dst == 1 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    AffineTransform toOutput = worldToOutput() * system->getNodeToWorldTransform();
+    AffineTransform toOutput = toOutput_ * system->getNodeToWorldTransform();
     float nodeAlpha = system->getOpacity() / 255.0f;
 
     vertices_.clear();
@@ -409,7 +414,7 @@ void SceneRenderer::drawProgress(ProgressTimer* timer) {
     Rect local(shown.getMinX() * size.width, shown.getMinY() * size.height,
                shown.size.width * size.width, shown.size.height * size.height);
     int alpha = timer->getOpacity() * sprite->getOpacity() / 255;
-    drawQuad(sdlTexture, src, local, worldToOutput() * timer->getNodeToWorldTransform(),
+    drawQuad(sdlTexture, src, local, toOutput_ * timer->getNodeToWorldTransform(),
              sprite->getColor(), alpha, SDL_BLENDMODE_BLEND);
 }
 

@@ -108,6 +108,7 @@ class SceneRenderer {
     };
 
     AffineTransform worldToOutput() const;
+    void drawOne(Node* node);
     void drawSprite(Sprite* sprite);
     void drawLabel(Label* label);
     void drawParticles(ParticleSystem* system);
@@ -122,6 +123,8 @@ class SceneRenderer {
 
     SDL_Renderer* renderer_;
     Size design_{768, 1024};
+    /// Design space to output pixels, fixed for the duration of a draw.
+    AffineTransform toOutput_;
     std::map<Texture*, Uploaded> uploaded_;
     std::map<std::string, TextTexture> texts_;
     uint64_t frame_ = 0;

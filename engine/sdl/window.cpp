@@ -89,6 +89,7 @@ std::unique_ptr<WindowView> WindowView::open(const std::string& title,
         return nullptr;
     }
     SDL_SetWindowMinimumSize(view->window_, 120, 160);
+    view->scripted_ = options.scripted;
     view->scene_ = std::make_unique<SceneRenderer>(view->sdlRenderer_);
     int w = 0, h = 0;
     SDL_GetWindowSize(view->window_, &w, &h);
@@ -122,6 +123,23 @@ void WindowView::present(Scene* running) {
     scene_->setDesignSize(getDesignResolutionSize());
     scene_->drawFrame(running, Director::getInstance()->getTransition());
     SDL_RenderPresent(sdlRenderer_);
+    if (scripted_) holdScriptedFrame();
+}
+
+void WindowView::holdScriptedFrame() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+            Director::getInstance()->end();
+    }
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 interval = static_cast<Uint64>(
+        std::max(0.0f, Director::getInstance()->getAnimationInterval()) * frequency);
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (lastPresent_ != 0 && now - lastPresent_ < interval)
+        SDL_Delay(static_cast<Uint32>((interval - (now - lastPresent_)) * 1000 / frequency));
+    lastPresent_ = SDL_GetPerformanceCounter();
 }
 
 void installWindowFactory(const WindowOptions& options) {

@@ -29,6 +29,12 @@ struct WindowOptions {
     int height = 0;
     /// Ask for no GL at all (SDL's software renderer in the window).
     bool software = false;
+    /// For script-driven runs, where frames come from the script on the
+    /// virtual clock instead of from runWindowLoop: each drawn frame is held
+    /// for the animation interval so the run can be watched, and closing the
+    /// window ends the director. Input from the window is not taken, so the
+    /// run stays the script's alone.
+    bool scripted = false;
 };
 
 /// A 3:4 portrait size that fits inside `usable` with a margin.
@@ -60,8 +66,12 @@ class WindowView : public GLView {
   private:
     WindowView(std::string title, Size frame) : GLView(std::move(title), frame) {}
 
+    void holdScriptedFrame();
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
+    bool scripted_ = false;
+    Uint64 lastPresent_ = 0;
     std::unique_ptr<SceneRenderer> scene_;
     bool usesGL_ = false;
 };
