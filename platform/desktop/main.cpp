@@ -1,0 +1,178 @@
+// The `mosaico` executable: the game in a window, or headless on the virtual
+// clock (with a script and a trace), on the desktop.
+//
+// Order of start-up: the command line and the asset folder are checked
+// before anything else starts, so a bad call ends with a message and status
+// 2 and nothing half-made. Without a display the run goes headless and says
+// so. A script always runs on the virtual clock, even in a window, so a
+// scripted run gives the same trace with or without a display.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "ads/simulated_ad_sdk.h"
+#include "app/game_app.h"
+#include "engine/core/director.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/random.h"
+#include "engine/headless/harness.h"
+#include "engine/headless/run.h"
+#include "engine/headless/trace_writer.h"
+#include "engine/sdl/audio.h"
+#include "engine/sdl/offscreen.h"
+#include "engine/sdl/renderer.h"
+#include "engine/sdl/window.h"
+#include "engine/services/audio.h"
+#include "engine/services/settings.h"
+#include "engine/services/trace.h"
+#include "platform/desktop/asset_check.h"
+#include "platform/desktop/banner_overlay.h"
+#include "platform/desktop/options.h"
+#include "tools/assetgen/catalog.h"
+
+namespace {
+
+/// Why there is no display to open a window on, or "" when there is one.
+std::string noDisplayReason() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland))
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::string("video does not start: ") + SDL_GetError();
+    return {};
+}
+
+engine::headless::HeadlessOptions headlessOptions(const desktop::Options& options,
+                                                  const std::string& assets) {
+    engine::headless::HeadlessOptions h;
+    h.assetDir = assets;
+    h.dataDir = options.data;
+    if (options.frame) h.frame = {float(options.frame->width), float(options.frame->height)};
+    h.scriptPath = options.script;
+    h.tracePath = options.trace;
+    if (options.seed) h.seed = *options.seed;
+    return h;
+}
+
+engine::WindowOptions windowOptions(const desktop::Options& options) {
+    engine::WindowOptions w;
+    if (options.window) {
+        w.width = options.window->width;
+        w.height = options.window->height;
+    }
+    w.scripted = !options.script.empty();
+    return w;
+}
+
+/// The game in a window on the real clock, until the director ends or the
+/// window is closed.
+int runWindowed(GameApp& app, const desktop::Options& options, const std::string& assets) {
+    engine::installSdlImageLoaders();
+    engine::FileUtils::setAssetDir(assets);
+    if (!options.data.empty()) engine::UserDefault::setPath(options.data + "/settings.db");
+    engine::Random::shared().setSeed(options.seed ? *options.seed
+                                                  : static_cast<uint32_t>(std::time(nullptr)));
+
+    engine::headless::TraceWriter trace;
+    if (!options.trace.empty()) {
+        if (!trace.open(options.trace)) return 1;
+        engine::Trace::setClock([] { return engine::Director::getInstance()->getTotalTime(); });
+        engine::Trace::setSink([&trace](const std::string& line) { trace.write(line); });
+    }
+    engine::AudioEngine::setInstance(engine::createDesktopAudio());
+
+    engine::installWindowFactory(windowOptions(options));
+    app.initGLContextAttrs();
+    app.applicationDidFinishLaunching();
+    engine::Director* director = engine::Director::getInstance();
+    int status = 0;
+    if (auto* window = dynamic_cast<engine::WindowView*>(director->getOpenGLView())) {
+        status = engine::runWindowLoop(*window);
+    } else {
+        std::fprintf(stderr, "mosaico: no window could be opened; try --headless\n");
+        status = 1;
+    }
+    // Scenes, sounds and the store go before the window and SDL do.
+    director->reset();
+    director->setOpenGLView(nullptr);
+    engine::AudioEngine::setInstance(nullptr);
+    engine::UserDefault::destroyInstance();
+    engine::Trace::setSink(nullptr);
+    engine::Trace::setClock(nullptr);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string program = "mosaico";
+    std::string error;
+    std::optional<desktop::Options> parsed = desktop::parseOptions(
+        std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), error);
+    if (!parsed) {
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(),
+                     desktop::usageText(program).c_str());
+        return 2;
+    }
+    const desktop::Options& options = *parsed;
+    if (options.help) {
+        std::fputs(desktop::usageText(program).c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("mosaico %s\n", MOSAICO_VERSION);
+        return 0;
+    }
+
+    const std::string assets =
+        options.assets.empty() ? std::string(MOSAICO_DEFAULT_ASSETS) : options.assets;
+    const std::vector<std::string> required = assetgen::requiredAssetNames();
+    const std::vector<std::string> missing = desktop::missingAssets(assets, required);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(),
+                     desktop::describeMissingAssets(assets, missing, required.size()).c_str());
+        return 2;
+    }
+
+    bool headless = options.headless;
+    if (!headless) {
+        std::string reason = noDisplayReason();
+        if (!reason.empty()) {
+            std::fprintf(stderr, "%s: no display (%s); running headless\n", program.c_str(),
+                         reason.c_str());
+            headless = true;
+        }
+    }
+
+    // Screenshots draw through the software renderer, window or not; a
+    // headless run decodes an image's pixels only when a screenshot needs it.
+    engine::headless::setScreenshotHook(
+        [](const std::string& file) { return engine::saveDirectorScreenshot(file); });
+    if (options.ads == desktop::AdsSide::sim) {
+        registerSimulatedAdSdk();
+        desktop::installBannerOverlay();
+    }
+
+    GameApp& app = *(applicationOwner() = std::make_unique<GameApp>());
+    int status = 0;
+    if (headless) {
+        status = engine::headless::runHeadless(app, headlessOptions(options, assets));
+    } else if (!options.script.empty()) {
+        engine::installSdlImageLoaders();
+        engine::installWindowFactory(windowOptions(options));
+        engine::headless::HeadlessOptions h = headlessOptions(options, assets);
+        h.keepViewFactory = true;
+        status = engine::headless::runHeadless(app, h);
+        engine::Director::getInstance()->setOpenGLView(nullptr);
+    } else {
+        status = runWindowed(app, options, assets);
+    }
+    applicationOwner().reset();
+    SDL_Quit();
+    return status;
+}
