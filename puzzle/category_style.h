@@ -62,7 +62,7 @@ inline constexpr int kGraffitiCounts[] = {37};
 
 // clang-format off
 inline constexpr CategoryStyle kCategoryStyles[kCategories] = {
-    // index class             level global     tag  box                     picture            preview              tray  marker lift allow slack counts
+    // k  class           level global     tag  box                     picture            preview              tray   marker lift allow slack counts
     {1, "JigsawRnd",      &CartoonNumber,  400, "puzzle_box.png",       "",                "Preview%d.png",     0.5f,  1.0f, 70,  8, 2, category_style_detail::kEasyCounts},
     {2, "FlowerJigsaw",   &FlowerNumber,   500, "puzzle_box.png",       "flower_%d.png",   "previewFl%d.png",   0.46f, 1.0f, 70,  8, 2, category_style_detail::kEasyCounts},
     {3, "aquiriumJigsaw", &AquiriumNumber, 600, "Mediumpuzzle_box.png", "aquiriam_%d.png", "previewaqu_%d.png", 0.55f, 1.0f, 60,  8, 3, category_style_detail::kAquariumCounts},

@@ -138,4 +138,19 @@ TEST_F(Flow, RestartRebuildsTheSameLevelAndKeepsTheBalance) {
     EXPECT_EQ(stateOf("movesLeft"), pack.pieceCount + 8);
 }
 
+TEST_F(Flow, CoinsPopupMenuButtonLaysTheLeavePopupOverTheShownPopup) {
+    openLevel(kCartoon, 2, 0);
+    waitUntil(1.2);
+    h->tap(496, 979);  // the preview with no coins
+    h->wait(2.1);
+    ASSERT_EQ(stateOf("coinsPopupState"), 2);
+    h->tap(node("popupMenuButton")->getPosition());
+    engine::Node* popup = leavePopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getLocalZOrder(), 5000);
+    EXPECT_TRUE(engine::Director::getInstance()->isPaused());
+    EXPECT_EQ(stateOf("coinsPopupState"), 2);
+    EXPECT_EQ(node("popupLayer")->getScale(), 1.0f);
+}
+
 }  // namespace
