@@ -1,0 +1,122 @@
+// The real `mosaico` executable: its command line, its asset check and a
+// headless run, the way a user or a CI script calls it.
+#include <SDL_image.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/desktop/run_program.h"
+
+namespace {
+
+const std::string kExe = MOSAICO_EXE;
+const std::string kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY";
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(Cli, HelpAndVersion) {
+    ProgramResult help = runProgram(kExe, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(contains(help.out, "usage: mosaico"));
+    EXPECT_TRUE(contains(help.out, "--ads none|sim"));
+    ProgramResult version = runProgram(kExe, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("mosaico ") + MOSAICO_VERSION + "\n");
+}
+
+TEST(Cli, BadOptionsGiveUsageAndStatusTwo) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"--frobnicate"},
+                                                                               {"--window", "0x0"},
+                                                                               {"--ads", "real"},
+                                                                               {"--seed", "x"},
+                                                                               {"--script"}}) {
+        SCOPED_TRACE(args[0]);
+        ProgramResult r = runProgram(kExe, args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(contains(r.err, "mosaico: " + args[0]) || contains(r.err, "mosaico: unknown"))
+            << r.err;
+        EXPECT_TRUE(contains(r.err, "usage: mosaico")) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(Cli, IncompleteAssetFolderStopsBeforeLaunch) {
+    // A copy of the generated pack without three of its files.
+    TempDir partial;
+    std::vector<std::string> names;
+    DIR* d = opendir(MOSAICO_DEFAULT_ASSETS);
+    ASSERT_NE(d, nullptr) << "the asset pack is not built";
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> removed = {"Button_Click.mp3", "Full.plist", "maintext.png"};
+    for (const std::string& n : names) {
+        if (std::find(removed.begin(), removed.end(), n) != removed.end()) continue;
+        ASSERT_EQ(symlink((std::string(MOSAICO_DEFAULT_ASSETS) + "/" + n).c_str(),
+                          (partial.path + "/" + n).c_str()),
+                  0);
+    }
+    ProgramResult r = runProgram(kExe, {"--headless", "--assets", partial.path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "lacks 3 of the")) << r.err;
+    for (const std::string& n : removed) EXPECT_TRUE(contains(r.err, "\"" + n + "\"")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+
+    TempDir empty;
+    r = runProgram(kExe, {"--assets", empty.path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "lacks")) << r.err;
+    r = runProgram(kExe, {"--assets", empty.path + "/nowhere"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "does not exist")) << r.err;
+}
+
+TEST(Cli, HeadlessScriptWritesTraceAndScreenshot) {
+    TempDir dir;
+    std::string shot = dir.path + "/title.png";
+    std::string script = dir.file("play.txt",
+                                  "# the title, then the categories\n"
+                                  "wait 1.2\n"
+                                  "screenshot " +
+                                      shot +
+                                      "\n"
+                                      "tap 347 250\n"
+                                      "wait 1\n"
+                                      "quit\n");
+    ProgramResult r = runProgram(kExe, {"--headless", "--script", script, "--trace", "-", "--frame",
+                                        "384x512", "--data", dir.path, "--seed", "5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, R"("ev":"scene","name":"Main_Screen")")) << r.out.substr(0, 400);
+    EXPECT_TRUE(contains(r.out, R"("ev":"scene","name":"LevelScr")"));
+    SDL_Surface* png = IMG_Load(shot.c_str());
+    ASSERT_NE(png, nullptr) << r.err;
+    EXPECT_EQ(png->w, 384);
+    EXPECT_EQ(png->h, 512);
+    SDL_FreeSurface(png);
+    struct stat st {};
+    EXPECT_EQ(stat((dir.path + "/settings.db").c_str(), &st), 0) << "the store lives in --data";
+}
+
+TEST(Cli, WithoutADisplayItSaysSoAndRunsHeadless) {
+    TempDir dir;
+    std::string script = dir.file("quit.txt", "frames 3\nquit\n");
+    ProgramResult r =
+        runProgram(kExe, {"--script", script, "--trace", "-", "--data", dir.path}, kNoDisplay);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "no display")) << r.err;
+    EXPECT_TRUE(contains(r.err, "running headless")) << r.err;
+    EXPECT_TRUE(contains(r.out, R"("ev":"scene")"));
+}
+
+TEST(Cli, MalformedScriptStopsWithItsLine) {
+    TempDir dir;
+    std::string script = dir.file("bad.txt", "wait 1\nwait soon\n");
+    ProgramResult r = runProgram(kExe, {"--headless", "--script", script, "--data", dir.path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "script:2:")) << r.err;
+}
+
+}  // namespace
