@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "engine/core/button.h"
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/glview.h"
@@ -116,6 +117,11 @@ TEST_F(RendererTest, SpritesCoverExactlyTheirTransformedBox) {
              t.add("red.png", 10, 10, parent)->setAnchorPoint({0, 0});
          },
          Rect(120, 520, 80, 80)},
+        {"a button shows its image",
+         [](RendererTest&, Scene& s) {
+             s.addChild(Button::create("red.png"))->setPosition(650, 150);
+         },
+         Rect(630, 130, 40, 40)},
         {"mirrored by a negative scale",
          [](RendererTest& t, Scene&) { t.add("bar.png", 400, 700)->setScaleY(-1); },
          Rect(360, 690, 80, 20)},
