@@ -129,6 +129,9 @@ double interleavedRatio(int n, int rounds) {
         std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
         return v[v.size() / 2];
     };
+    double best = *std::min_element(graph.begin(), graph.end()) /
+                  *std::min_element(direct.begin(), direct.end());
+    std::printf("N = %d: fastest frames: scene graph / direct SDL = %.3f\n", n, best);
     return median(graph) / median(direct);
 }
 

@@ -170,13 +170,14 @@ SDL_Texture* SceneRenderer::textureFor(Texture* texture) {
     if (!texture) return nullptr;
     if (!texture->backendData) texture->backendData = std::make_shared<char>(0);
     Uploaded& entry = uploaded_[texture];
-    std::shared_ptr<void> owner = entry.owner.lock();
-    if (owner && owner == texture->backendData) return entry.texture;
-    // A new texture, or a cache entry that was dropped and whose address
-    // came back for another image.
+    // The weak owner tells a live entry from one whose texture was dropped
+    // and whose address came back for another image.
+    if (entry.ownerAddress == texture->backendData.get() && !entry.owner.expired())
+        return entry.texture;
     if (entry.texture) SDL_DestroyTexture(entry.texture);
     entry.texture = nullptr;
     entry.owner = texture->backendData;
+    entry.ownerAddress = texture->backendData.get();
 
     if (texture->pixels.empty() && !texture->path.empty()) {
         Texture decoded;
@@ -215,8 +216,8 @@ void SceneRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect& src, const Re
     Vec2 bottomLeft = toOutput.apply({local.getMinX(), local.getMinY()});
     Vec2 u = topRight - topLeft;    // the texture's x axis on the output
     Vec2 v = bottomLeft - topLeft;  // its y axis (downwards in the image)
-    float lu = std::hypot(u.x, u.y);
-    float lv = std::hypot(v.x, v.y);
+    float lu = std::sqrt(u.x * u.x + u.y * u.y);
+    float lv = std::sqrt(v.x * v.x + v.y * v.y);
     if (!(lu > 1e-4f) || !(lv > 1e-4f)) return;
 
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
@@ -243,8 +244,9 @@ void SceneRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect& src, const Re
         SDL_RenderGeometry(renderer_, texture, quad, 4, order, 6);
         return;
     }
-    float angle = std::atan2(u.y, u.x) * 180.0f / kPi;
     bool mirrored = u.x * v.y - u.y * v.x < 0;
+    // Most sprites are not turned; they skip the trigonometry.
+    float angle = (u.y == 0 && u.x > 0) ? 0.0f : std::atan2(u.y, u.x) * 180.0f / kPi;
     Vec2 centre = topLeft + (u + v) * 0.5f;
     SDL_FRect dst{centre.x - lu * 0.5f, centre.y - lv * 0.5f, lu, lv};
     if (!mirrored && std::fabs(angle) < 1e-3f)

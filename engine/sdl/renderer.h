@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -98,6 +99,7 @@ class SceneRenderer {
   private:
     struct Uploaded {
         std::weak_ptr<void> owner;
+        const void* ownerAddress = nullptr;
         SDL_Texture* texture = nullptr;
     };
     struct TextTexture {
@@ -125,7 +127,7 @@ class SceneRenderer {
     Size design_{768, 1024};
     /// Design space to output pixels, fixed for the duration of a draw.
     AffineTransform toOutput_;
-    std::map<Texture*, Uploaded> uploaded_;
+    std::unordered_map<Texture*, Uploaded> uploaded_;
     std::map<std::string, TextTexture> texts_;
     uint64_t frame_ = 0;
     SDL_Texture* outgoing_ = nullptr;
