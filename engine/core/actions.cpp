@@ -269,13 +269,18 @@ std::vector<std::unique_ptr<Action>> cloneAll(const std::vector<std::unique_ptr<
 }
 }  // namespace
 
+void Action::adoptParts(Action* parent, std::vector<std::unique_ptr<Action>>& from,
+                        std::vector<std::unique_ptr<Action>>& parts) {
+    for (auto& a : from) {
+        if (!a) continue;
+        a->parent_ = parent;
+        parts.push_back(std::move(a));
+    }
+}
+
 std::unique_ptr<Sequence> Sequence::create(std::vector<std::unique_ptr<Action>> actions) {
     std::unique_ptr<Sequence> s(new Sequence);
-    for (auto& a : actions) {
-        if (!a) continue;
-        a->parent_ = s.get();
-        s->actions_.push_back(std::move(a));
-    }
+    adoptParts(s.get(), actions, s->actions_);
     return s;
 }
 std::unique_ptr<Action> Sequence::clone() const {
@@ -319,11 +324,7 @@ float Sequence::getDuration() const {
 
 std::unique_ptr<Spawn> Spawn::create(std::vector<std::unique_ptr<Action>> actions) {
     std::unique_ptr<Spawn> s(new Spawn);
-    for (auto& a : actions) {
-        if (!a) continue;
-        a->parent_ = s.get();
-        s->actions_.push_back(std::move(a));
-    }
+    adoptParts(s.get(), actions, s->actions_);
     return s;
 }
 std::unique_ptr<Action> Spawn::clone() const {
@@ -574,6 +575,9 @@ void EaseAction::update(float t) {
             e = easing::sineInOut(t);
             break;
     }
+    // The inner action is never stepped itself; actions that count their
+    // progress in time (a frame animation) read it from the eased clock.
+    inner_->elapsed_ = std::max(0.0, static_cast<double>(e) * inner_->duration_);
     inner_->update(e);
 }
 

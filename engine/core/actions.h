@@ -63,6 +63,9 @@ class Action {
     /// True when this action, or the one holding it, was stopped during the
     /// current step: composites must not run further parts then.
     bool isCancelled() const;
+    /// Makes the non-null actions of `from` the parts of `parent`.
+    static void adoptParts(Action* parent, std::vector<std::unique_ptr<Action>>& from,
+                           std::vector<std::unique_ptr<Action>>& parts);
 
     Node* target_ = nullptr;
     Action* parent_ = nullptr;
@@ -83,6 +86,7 @@ class ActionInterval : public Action {
     double getElapsed() const { return elapsed_; }
 
   protected:
+    friend class EaseAction;
     explicit ActionInterval(float duration) : duration_(duration < 0 ? 0 : duration) {}
     float duration_;
     double elapsed_ = 0;
@@ -294,15 +298,22 @@ class CallFuncN : public ActionInstant {
 
 // --- combinations -----------------------------------------------------------
 
+/// The actions given, as the list a sequence or a spawn takes.
+template <class... A>
+std::vector<std::unique_ptr<Action>> actionList(std::unique_ptr<A>... actions) {
+    std::vector<std::unique_ptr<Action>> list;
+    list.reserve(sizeof...(A));
+    (list.push_back(std::move(actions)), ...);
+    return list;
+}
+
 /// Runs actions one after another, carrying left-over time forward.
 class Sequence : public Action {
   public:
     static std::unique_ptr<Sequence> create(std::vector<std::unique_ptr<Action>> actions);
     template <class... A>
     static std::unique_ptr<Sequence> create(std::unique_ptr<A>... actions) {
-        std::vector<std::unique_ptr<Action>> list;
-        (list.push_back(std::move(actions)), ...);
-        return create(std::move(list));
+        return create(actionList(std::move(actions)...));
     }
     std::unique_ptr<Action> clone() const override;
     void start(Node* target) override;
@@ -322,9 +333,7 @@ class Spawn : public Action {
     static std::unique_ptr<Spawn> create(std::vector<std::unique_ptr<Action>> actions);
     template <class... A>
     static std::unique_ptr<Spawn> create(std::unique_ptr<A>... actions) {
-        std::vector<std::unique_ptr<Action>> list;
-        (list.push_back(std::move(actions)), ...);
-        return create(std::move(list));
+        return create(actionList(std::move(actions)...));
     }
     std::unique_ptr<Action> clone() const override;
     void start(Node* target) override;

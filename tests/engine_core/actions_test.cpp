@@ -253,6 +253,27 @@ TEST_F(ActionsTest, FrameAnimationSwapsTheImage) {
     EXPECT_EQ(s->getImageFile(), "frame3.png");
 }
 
+TEST_F(ActionsTest, EasedFrameAnimationFollowsTheEasedClock) {
+    // Three frames of 0.5 s under back-in easing: the curve lags behind the
+    // clock, so the pictures come later than they would unwrapped.
+    auto* s = layer_->addChild(Sprite::create("a.png"));
+    s->runAction(EaseBackIn::create(
+        Animate::create(Animation{{"frame1.png", "frame2.png", "frame3.png"}, 0.5f})));
+    struct Checkpoint {
+        int frame;  // frames since the action was run, 1/60 s each
+        float width;
+    };
+    // backIn(0.5) < 0: still the first picture; backIn(0.9) = 0.59: the
+    // second; the end shows the last.
+    const Checkpoint checkpoints[] = {{45, 11}, {81, 12}, {90, 13}, {120, 13}};
+    int ran = 0;
+    for (const Checkpoint& c : checkpoints) {
+        frames(c.frame - ran);
+        ran = c.frame;
+        EXPECT_EQ(s->getContentSize().width, c.width) << "after " << c.frame << " frames";
+    }
+}
+
 TEST_F(ActionsTest, ClonesRunIndependently) {
     auto shape = Sequence::create(MoveBy::create(0.5f, {10, 0}), Hide::create());
     auto* a = layer_->addChild(Sprite::create("a.png"));
