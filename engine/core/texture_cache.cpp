@@ -11,19 +11,64 @@ namespace engine {
 namespace {
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
+// A TIFF file is small enough for the images the engine meets (particle
+// textures); anything bigger is not read whole just to learn its size.
+constexpr size_t kMaxTiffBytes = 16u << 20;
+
+bool acceptSize(uint32_t w, uint32_t h, Texture& out) {
+    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
+    out.width = static_cast<int>(w);
+    out.height = static_cast<int>(h);
+    return true;
+}
+
 // The first 24 bytes of a PNG: signature, IHDR length and type, width, height.
-bool sizeFromHeader(const unsigned char* h, size_t n, Texture& out) {
+bool pngSize(const unsigned char* h, size_t n, Texture& out) {
     if (n < 24 || std::memcmp(h, kPngSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0)
         return false;
     auto be32 = [](const unsigned char* p) {
         return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) |
                uint32_t(p[3]);
     };
-    uint32_t w = be32(h + 16), hgt = be32(h + 20);
-    if (w == 0 || hgt == 0 || w > 0x7FFFFFFF || hgt > 0x7FFFFFFF) return false;
-    out.width = static_cast<int>(w);
-    out.height = static_cast<int>(hgt);
-    return true;
+    return acceptSize(be32(h + 16), be32(h + 20), out);
+}
+
+bool isTiff(const unsigned char* h, size_t n) {
+    return n >= 4 && ((h[0] == 'I' && h[1] == 'I' && h[2] == 42 && h[3] == 0) ||
+                      (h[0] == 'M' && h[1] == 'M' && h[2] == 0 && h[3] == 42));
+}
+
+// Width and height from the first image directory of a TIFF (the usual form
+// of a particle plist's embedded texture). Every offset is checked against
+// the data, which may come from any file.
+bool tiffSize(const unsigned char* d, size_t n, Texture& out) {
+    if (n < 8 || !isTiff(d, n)) return false;
+    const bool little = d[0] == 'I';
+    auto u16 = [&](size_t at) {
+        return little ? uint32_t(d[at]) | uint32_t(d[at + 1]) << 8
+                      : uint32_t(d[at]) << 8 | uint32_t(d[at + 1]);
+    };
+    auto u32 = [&](size_t at) {
+        return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
+    };
+    size_t dir = u32(4);
+    if (dir > n || n - dir < 2) return false;
+    size_t entries = u16(dir);
+    if ((n - dir - 2) / 12 < entries) return false;
+    uint32_t w = 0, h = 0;
+    for (size_t i = 0; i < entries; ++i) {
+        size_t e = dir + 2 + 12 * i;
+        uint32_t tag = u16(e), type = u16(e + 2);
+        if (tag != 256 && tag != 257) continue;
+        // SHORT (3) or LONG (4), one value, stored in the entry itself.
+        uint32_t value = type == 3 ? u16(e + 8) : type == 4 ? u32(e + 8) : 0;
+        (tag == 256 ? w : h) = value;
+    }
+    return acceptSize(w, h, out);
+}
+
+bool sizeFromBytes(const unsigned char* d, size_t n, Texture& out) {
+    return pngSize(d, n, out) || tiffSize(d, n, out);
 }
 }  // namespace
 
@@ -32,17 +77,27 @@ TextureCache* TextureCache::getInstance() {
     return cache;
 }
 
-bool TextureCache::readPngSize(const std::string& path, Texture& out) {
+bool TextureCache::readImageSize(const std::string& path, Texture& out) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     unsigned char h[24];
     size_t n = std::fread(h, 1, sizeof h, f);
+    if (!isTiff(h, n)) {
+        std::fclose(f);
+        return pngSize(h, n, out);
+    }
+    // A TIFF keeps its sizes wherever its directory is: read it whole.
+    std::vector<unsigned char> bytes(h, h + n);
+    unsigned char chunk[4096];
+    size_t got = 0;
+    while (bytes.size() <= kMaxTiffBytes && (got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
     std::fclose(f);
-    return sizeFromHeader(h, n, out);
+    return bytes.size() <= kMaxTiffBytes && tiffSize(bytes.data(), bytes.size(), out);
 }
 
-bool TextureCache::readPngSizeFromMemory(const std::vector<uint8_t>& bytes, Texture& out) {
-    return sizeFromHeader(bytes.data(), bytes.size(), out);
+bool TextureCache::readImageSizeFromMemory(const std::vector<uint8_t>& bytes, Texture& out) {
+    return sizeFromBytes(bytes.data(), bytes.size(), out);
 }
 
 Texture* TextureCache::addImage(const std::string& file) {
@@ -51,11 +106,12 @@ Texture* TextureCache::addImage(const std::string& file) {
     auto tex = std::make_unique<Texture>();
     tex->key = file;
     tex->path = FileUtils::fullPath(file);
-    bool ok = !file.empty() && (loader_ ? loader_(tex->path, *tex) : readPngSize(tex->path, *tex));
+    bool ok =
+        !file.empty() && (loader_ ? loader_(tex->path, *tex) : readImageSize(tex->path, *tex));
     if (!ok) {
         failed_[file] = true;
         log(LogPriority::error, "engine",
-            "cannot load image \"" + file + "\" (" + tex->path + "): missing or not a PNG");
+            "cannot load image \"" + file + "\" (" + tex->path + "): missing or not a PNG or TIFF");
         return nullptr;
     }
     Texture* raw = tex.get();
@@ -68,7 +124,7 @@ Texture* TextureCache::addImageData(const std::string& key, const std::vector<ui
     if (failed_.count(key)) return nullptr;
     auto tex = std::make_unique<Texture>();
     tex->key = key;
-    bool ok = memoryLoader_ ? memoryLoader_(bytes, *tex) : readPngSizeFromMemory(bytes, *tex);
+    bool ok = memoryLoader_ ? memoryLoader_(bytes, *tex) : readImageSizeFromMemory(bytes, *tex);
     if (!ok) {
         failed_[key] = true;
         log(LogPriority::error, "engine", "cannot decode embedded image \"" + key + "\"");

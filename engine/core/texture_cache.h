@@ -2,9 +2,9 @@
 // that names it.
 //
 // The headless core needs only an image's size in pixels, which it reads from
-// the PNG header. A backend that draws installs an image loader that also
-// decodes the pixels, and may hang its own GPU object on each entry through
-// `backendData`; the core never looks inside either.
+// the PNG header (or a TIFF's image directory). A backend that draws installs an image loader that
+// also decodes the pixels, and may hang its own GPU object on each entry through `backendData`; the
+// core never looks inside either.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +43,7 @@ class TextureCache {
     /// on first use. nullptr when the file is missing or undecodable: that is
     /// logged once per file name, naming the file.
     Texture* addImage(const std::string& file);
-    /// An image held in memory (PNG bytes), cached under `key`.
+    /// An image held in memory (PNG or TIFF bytes), cached under `key`.
     Texture* addImageData(const std::string& key, const std::vector<uint8_t>& bytes);
     /// The cached texture for `key`, or nullptr; never loads.
     Texture* getTextureForKey(const std::string& key) const;
@@ -51,13 +51,20 @@ class TextureCache {
     /// point at a texture must be gone first.
     void removeAllTextures();
 
-    /// Replaces the loaders (nullptr restores the header-only PNG reader).
+    /// Replaces the loaders (nullptr restores the built-in size readers).
     void setLoader(Loader loader);
     void setMemoryLoader(MemoryLoader loader);
 
-    /// The built-in readers: PNG size from the IHDR chunk.
-    static bool readPngSize(const std::string& path, Texture& out);
-    static bool readPngSizeFromMemory(const std::vector<uint8_t>& bytes, Texture& out);
+    /// The built-in readers: the size of a PNG from its IHDR chunk, or of a
+    /// TIFF from its first image directory (particle plists embed either).
+    static bool readImageSize(const std::string& path, Texture& out);
+    static bool readImageSizeFromMemory(const std::vector<uint8_t>& bytes, Texture& out);
+    static bool readPngSize(const std::string& path, Texture& out) {
+        return readImageSize(path, out);
+    }
+    static bool readPngSizeFromMemory(const std::vector<uint8_t>& bytes, Texture& out) {
+        return readImageSizeFromMemory(bytes, out);
+    }
 
   private:
     std::map<std::string, std::unique_ptr<Texture>> textures_;

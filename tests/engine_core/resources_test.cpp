@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/core/actions.h"
 #include "engine/core/label.h"
@@ -127,6 +131,104 @@ TEST_F(EngineTest, ParticlesLoadSimulateReproduciblyAndStopAfterTheirDuration) {
     EXPECT_FALSE(p->isActive());
     frames(120);  // the last particles die, then the node removes itself
     EXPECT_EQ(layer->getChildrenCount(), 0u);
+}
+
+// A minimal TIFF: header and one image directory with the width as a SHORT
+// and the height as a LONG, in either byte order.
+std::vector<uint8_t> tiff(bool littleEndian, uint16_t w, uint32_t h) {
+    std::vector<uint8_t> out;
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            int shift = littleEndian ? 8 * i : 8 * (bytes - 1 - i);
+            out.push_back(static_cast<uint8_t>(v >> shift));
+        }
+    };
+    out.push_back(littleEndian ? 'I' : 'M');
+    out.push_back(littleEndian ? 'I' : 'M');
+    put(42, 2);
+    put(8, 4);  // the directory follows the header
+    put(2, 2);
+    put(256, 2), put(3, 2), put(1, 4), put(w, 2), put(0, 2);
+    put(257, 2), put(4, 2), put(1, 4), put(h, 4);
+    put(0, 4);  // no further directory
+    return out;
+}
+
+std::vector<uint8_t> gzip(const std::vector<uint8_t>& in) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(deflateBound(&zs, in.size()) + 32);
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+std::string base64(const std::vector<uint8_t>& in) {
+    static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < in.size(); i += 3) {
+        uint32_t v = uint32_t(in[i]) << 16;
+        if (i + 1 < in.size()) v |= uint32_t(in[i + 1]) << 8;
+        if (i + 2 < in.size()) v |= in[i + 2];
+        out.push_back(kDigits[(v >> 18) & 63]);
+        out.push_back(kDigits[(v >> 12) & 63]);
+        out.push_back(i + 1 < in.size() ? kDigits[(v >> 6) & 63] : '=');
+        out.push_back(i + 2 < in.size() ? kDigits[v & 63] : '=');
+    }
+    return out;
+}
+
+TEST_F(EngineTest, EmbeddedParticleTexturesArePngOrTiff) {
+    std::ifstream pngFile(assets_ + "/b.png", std::ios::binary);
+    std::vector<uint8_t> png((std::istreambuf_iterator<char>(pngFile)),
+                             std::istreambuf_iterator<char>());
+    std::vector<uint8_t> truncated = tiff(true, 5, 6);
+    truncated[4] = 200;  // the directory offset points past the end
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        int width, height;  // 0: no texture
+    } cases[] = {
+        {"png", gzip(png), 10, 30},
+        {"tiff-le", gzip(tiff(true, 17, 9)), 17, 9},
+        {"tiff-be", gzip(tiff(false, 300, 70000)), 300, 70000},
+        {"tiff-raw", tiff(true, 4, 8), 4, 8},  // not compressed at all
+        {"tiff-broken", gzip(truncated), 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::string file = std::string(c.name) + ".plist";
+        std::ofstream(assets_ + "/" + file) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>maxParticles</key><integer>10</integer>
+<key>particleLifespan</key><real>1</real>
+<key>textureFileName</key><string>)" << c.name
+                                            << R"(.tiff</string>
+<key>textureImageData</key><string>)" << base64(c.data)
+                                            << "</string>\n</dict></plist>";
+        LogCapture capture;
+        auto p = ParticleSystem::create(file);
+        ASSERT_TRUE(p->isLoaded()) << c.name;
+        if (c.width == 0) {
+            EXPECT_EQ(p->getTexture(), nullptr) << c.name;
+            EXPECT_EQ(capture.count("cannot decode embedded image"), 1u) << c.name;
+            continue;
+        }
+        ASSERT_NE(p->getTexture(), nullptr) << c.name;
+        EXPECT_EQ(p->getTexture()->width, c.width) << c.name;
+        EXPECT_EQ(p->getTexture()->height, c.height) << c.name;
+        EXPECT_TRUE(capture.lines().empty()) << c.name;
+    }
+    // The same reader serves image files.
+    std::vector<uint8_t> file = tiff(false, 21, 13);
+    std::ofstream(assets_ + "/picture.tiff", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+    EXPECT_EQ(Sprite::create("picture.tiff")->getContentSize(), (Size{21, 13}));
 }
 
 TEST_F(EngineTest, MissingParticleFileGivesAnEmptyEmitter) {
