@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/actions.h"
+#include "engine/core/dead_entries.h"
 #include "engine/core/director.h"
 #include "engine/core/node.h"
 
@@ -30,14 +31,8 @@ void ActionManager::kill(Entry& e) {
 
 void ActionManager::compact() {
     if (!dirty_ || updating_) return;
-    // Move the dead out first: destroying an action may run closures'
-    // destructors, which must not see a half-erased vector.
-    std::vector<Entry> dead;
-    auto it = std::stable_partition(entries_.begin(), entries_.end(),
-                                    [](const Entry& e) { return !e.dead; });
-    std::move(it, entries_.end(), std::back_inserter(dead));
-    entries_.erase(it, entries_.end());
     dirty_ = false;
+    eraseDeadEntries(entries_);
 }
 
 void ActionManager::remove(Action* action) {

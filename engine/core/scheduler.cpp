@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/dead_entries.h"
 #include "engine/core/director.h"
 #include "engine/core/node.h"
 
@@ -42,12 +43,8 @@ void Scheduler::schedule(Node* target, std::string key, Callback fn, float inter
 
 void Scheduler::compact() {
     if (!dirty_ || updating_) return;
-    std::vector<Entry> dead;
-    auto it = std::stable_partition(entries_.begin(), entries_.end(),
-                                    [](const Entry& e) { return !e.dead; });
-    std::move(it, entries_.end(), std::back_inserter(dead));
-    entries_.erase(it, entries_.end());
     dirty_ = false;
+    eraseDeadEntries(entries_);
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {

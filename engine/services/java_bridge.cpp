@@ -4,6 +4,7 @@
 
 #include "engine/services/log.h"
 #include "engine/services/trace.h"
+#include "engine/services/utf8.h"
 
 namespace engine {
 
@@ -19,24 +20,6 @@ struct RealSide {
 RealSide& real() {
     static RealSide side;
     return side;
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 // Clears a pending Java exception and describes it ("" when none was
@@ -314,14 +297,10 @@ std::string JniHelper::jstring2string(JNIEnv* env, jstring str) {
     out.reserve(static_cast<size_t>(length));
     for (jsize i = 0; i < length; ++i) {
         uint32_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF) {
-            uint32_t low = units[++i];
-            appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            appendUtf8(out, 0xFFFD);  // an unpaired surrogate
+        if (utf8::isHighSurrogate(u) && i + 1 < length && utf8::isLowSurrogate(units[i + 1])) {
+            utf8::append(out, utf8::combineSurrogates(u, units[++i]));
         } else {
-            appendUtf8(out, u);
+            utf8::append(out, u);  // a lone surrogate becomes U+FFFD
         }
     }
     env->ReleaseStringChars(str, units);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/services/utf8.h"
+
 namespace engine {
 
 Json& Json::set(std::string key, Json value) {
@@ -222,24 +224,6 @@ class Reader {
         }
     }
 
-    static void appendUtf8(std::string& out, uint32_t cp) {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-
     std::optional<uint32_t> hex4() {
         if (pos_ + 4 > text_.size()) return std::nullopt;
         uint32_t v = 0;
@@ -299,18 +283,18 @@ class Reader {
                 case 'u': {
                     auto cp = hex4();
                     if (!cp) return std::nullopt;
-                    if (*cp >= 0xD800 && *cp <= 0xDBFF && text_.substr(pos_, 2) == "\\u") {
+                    if (utf8::isHighSurrogate(*cp) && text_.substr(pos_, 2) == "\\u") {
                         pos_ += 2;
                         auto low = hex4();
                         if (!low) return std::nullopt;
-                        if (*low >= 0xDC00 && *low <= 0xDFFF) {
-                            appendUtf8(out, 0x10000 + ((*cp - 0xD800) << 10) + (*low - 0xDC00));
+                        if (utf8::isLowSurrogate(*low)) {
+                            utf8::append(out, utf8::combineSurrogates(*cp, *low));
                         } else {
-                            appendUtf8(out, 0xFFFD);
-                            appendUtf8(out, *low);
+                            utf8::append(out, *cp);  // a lone surrogate
+                            utf8::append(out, *low);
                         }
                     } else {
-                        appendUtf8(out, (*cp >= 0xD800 && *cp <= 0xDFFF) ? 0xFFFD : *cp);
+                        utf8::append(out, *cp);
                     }
                     break;
                 }

@@ -30,6 +30,24 @@ TEST(Json, ParsesWhatItWritesBack) {
     EXPECT_EQ(Json::parse(" [1e3, -0.5E-1] ")->dump(), "[1000,-0.05]");
 }
 
+TEST(Json, LoneSurrogatesBecomeReplacementCharacters) {
+    // A surrogate has no UTF-8 form: writing its bytes would make the text
+    // invalid, so each lone one reads as U+FFFD.
+    const std::string kReplacement = "\xEF\xBF\xBD";
+    const std::pair<const char*, std::string> cases[] = {
+        {R"("\ud800x")", kReplacement + "x"},
+        {R"("\udc00")", kReplacement},
+        {R"("\ud800\ud800")", kReplacement + kReplacement},
+        {R"("\ud800\u0041")", kReplacement + "A"},
+        {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& [text, expected] : cases) {
+        auto parsed = Json::parse(text);
+        ASSERT_TRUE(parsed.has_value()) << text;
+        EXPECT_EQ(parsed->asString(), expected) << text;
+    }
+}
+
 TEST(Json, RejectsMalformedText) {
     const char* bad[] = {"",        "{",        "[1,]",      "{\"a\" 1}", "{\"a\":1,}", "tru",
                          "\"open",  "01x",      "1.",        "-",         "[1] [2]",    "{1:2}",
