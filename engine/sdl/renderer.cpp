@@ -82,10 +82,12 @@ void SceneRenderer::setOverlaySource(OverlaySource source) {
     overlaySource() = std::move(source);
 }
 
-void installSdlImageLoaders() {
-    TextureCache::getInstance()->setLoader([](const std::string& path, Texture& out) {
-        return surfaceToTexture(IMG_Load(path.c_str()), out);
-    });
+void installSdlImageLoaders(bool filesToo) {
+    if (filesToo) {
+        TextureCache::getInstance()->setLoader([](const std::string& path, Texture& out) {
+            return surfaceToTexture(IMG_Load(path.c_str()), out);
+        });
+    }
     TextureCache::getInstance()->setMemoryLoader(
         [](const std::vector<uint8_t>& bytes, Texture& out) {
             if (bytes.empty()) return false;

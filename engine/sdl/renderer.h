@@ -138,7 +138,11 @@ class SceneRenderer {
 };
 
 /// Makes the texture cache decode pixels with SDL_image (PNG and the other
-/// formats it reads), so the renderer has something to upload.
-void installSdlImageLoaders();
+/// formats it reads), so the renderer has something to upload. With
+/// `filesToo` false only in-memory images (textures embedded in particle
+/// plists) are decoded at load; image files are then decoded from their path
+/// the first time they are drawn, which keeps headless runs that never draw
+/// from decoding every picture.
+void installSdlImageLoaders(bool filesToo = true);
 
 }  // namespace engine

@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
     }
 
     // Screenshots draw through the software renderer, window or not; a
-    // headless run decodes an image's pixels only when a screenshot needs it.
+    // headless run decodes an image file's pixels only when a screenshot
+    // draws it.
+    engine::installSdlImageLoaders(false);
     engine::headless::setScreenshotHook(
         [](const std::string& file) { return engine::saveDirectorScreenshot(file); });
     if (options.ads == desktop::AdsSide::sim) {

@@ -187,6 +187,18 @@ TEST_F(RendererTest, SkewedTransformIsDrawnAsItsParallelogram) {
     EXPECT_EQ(at(384 - 80, 512 - 24), kBlackRgb);
 }
 
+TEST_F(RendererTest, ImagesMeasuredWithoutPixelsAreDecodedWhenFirstDrawn) {
+    // What a headless run does: the cache only reads sizes until a
+    // screenshot draws.
+    TextureCache::getInstance()->removeAllTextures();
+    TextureCache::getInstance()->setLoader(nullptr);
+    Sprite* s = add("red.png", 100, 100);
+    ASSERT_NE(s->getTexture(), nullptr);
+    EXPECT_TRUE(s->getTexture()->pixels.empty());
+    draw();
+    EXPECT_EQ(at(100, 100), 0xFF0000u);
+}
+
 TEST_F(RendererTest, OpacityColourAndVisibility) {
     Sprite* half = add("white.png", 100, 100);
     half->setOpacity(128);
