@@ -224,18 +224,27 @@ bool UserDefault::open(const std::string& p) {
 
     if (openFile(p)) {
         CheckResult check = checkDatabase(db_);
+        bool reported = false;  // why the file cannot be used is already logged
         if (!check.ok && check.damaged) {
             close();
-            moveAside(p);
-            log(LogPriority::error, kTag,
-                p + " is damaged (" + check.reason +
-                    "); it was moved aside and a fresh one started");
-            if (openFile(p)) check = checkDatabase(db_);
+            std::string aside = moveAside(p);
+            reported = true;
+            if (aside.empty()) {
+                // Starting afresh would mean writing over the user's file.
+                log(LogPriority::error, kTag,
+                    p + " is damaged (" + check.reason + ") and is left as it is");
+            } else {
+                log(LogPriority::error, kTag,
+                    p + " is damaged (" + check.reason + "); it was moved aside to " + aside +
+                        " and a fresh one started");
+                reported = !openFile(p);
+                if (!reported) check = checkDatabase(db_);
+            }
         }
-        if (check.ok && prepareStatements()) return true;
-        if (!check.ok)
+        if (!reported && check.ok && prepareStatements()) return true;
+        if (!reported && !check.ok)
             log(LogPriority::error, kTag, "cannot use " + p + ": " + check.reason);
-        else
+        else if (!reported)
             log(LogPriority::error, kTag, "cannot use " + p + ": " + sqlite3_errmsg(db_));
     }
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -184,6 +185,32 @@ TEST_F(Settings, DamagedDatabaseIsMovedAsideAndAFreshOneWorks) {
         EXPECT_EQ(again.getIntegerForKey("LevelNumber2", 0), 1) << c.what;
         EXPECT_TRUE(quiet.lines().empty()) << c.what;
     }
+}
+
+TEST_F(Settings, DamagedDatabaseThatCannotBeMovedIsLeftAloneAndNotReportedAsMoved) {
+    writeFile(path_, std::string(4096, 'x'));
+    // An immutable folder refuses the rename, even to root.
+    const std::string folder = dir_.string();
+    if (std::system(("chattr +i '" + folder + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "chattr is not available here";
+    struct Unlock {
+        std::string folder;
+        ~Unlock() { (void)std::system(("chattr -i '" + folder + "'").c_str()); }
+    } unlock{folder};
+
+    engine::LogCapture log;
+    UserDefault store;
+    EXPECT_FALSE(store.open(path_));
+    EXPECT_EQ(log.count("moved aside to"), 0u);
+    EXPECT_EQ(log.count("fresh one started"), 0u);
+    EXPECT_EQ(log.count("cannot move the damaged"), 1u);
+    EXPECT_EQ(log.count("left as it is"), 1u);
+    EXPECT_EQ(log.count("in memory"), 1u);
+    store.setIntegerForKey("CoinScore", 7);
+    EXPECT_EQ(store.getIntegerForKey("CoinScore", 0), 7);
+    store.close();
+    EXPECT_EQ(readFile(path_), std::string(4096, 'x'));
+    EXPECT_FALSE(fs::exists(path_ + ".damaged-1"));
 }
 
 TEST_F(Settings, UnopenableLocationFallsBackToMemoryAndSaysSo) {
