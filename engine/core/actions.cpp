@@ -85,11 +85,8 @@ std::unique_ptr<Action> MoveBy::clone() const {
 }
 
 void MoveBy::start(Node* target) {
-    ActionInterval::start(target);
-    start_ = target->getPosition();
+    MoveTo::start(target);
     delta_ = to_;
-    lastSet_ = start_;
-    shift_ = {0, 0};
 }
 
 // --- scale, rotate, fade --------------------------------------------------------
