@@ -71,6 +71,7 @@ TEST(PlacedTarget, AtExactFitIsTheDesignPointPlusTheTweak) {
         {4, 1, 24, 150, 781.52},    {4, 10, 9, 186, 338.14},     {4, 10, 12, 436, 336.34},
         {5, 1, 1, 170.4, 815.7746}, {5, 1, 37, 481.2, 501.1831}, {5, 8, 37, 505.2, 764.8028},
         {6, 1, 1, 148.8, 477.75},   {6, 1, 37, 438, 477.75},     {6, 9, 37, 291.4, 502.08},
+        {5, 6, 1, 338.4, 358.7606}, {4, 4, 25, 151.2, 368.79},   {4, 6, 25, 615.6, 480.66},
     };
     for (const Case& c : cases) {
         const PlacedPoint p = placedTarget(levelTable(c.category, c.level), c.piece, 1.0, 1.0);
@@ -95,6 +96,15 @@ TEST(PlacedTarget, ScalesThePointButNotTheTweak) {
     EXPECT_NEAR(graffiti.x, 296.4 * 2 - 5, 1e-3);
     EXPECT_NEAR(graffiti.y, 557 * 1024.0 / 1136.0 * 0.5, 1e-3);
 
+    // A tweak on either axis stays in window units while the point doubles.
+    const PlacedPoint aquarium =
+        placedTarget(levelTable(3, 7), 27, 2.0, 2.0);  // (341, 639), x + 1, y - 2
+    EXPECT_NEAR(aquarium.x, 341 * 1.2 * 2 + 1, 1e-3);
+    EXPECT_NEAR(aquarium.y, 639 * 1024.0 / 1136.0 * 2 - 2, 1e-3);
+    const PlacedPoint nature = placedTarget(levelTable(5, 8), 37, 2.0, 2.0);  // (421, 854), y - 5
+    EXPECT_NEAR(nature.x, 1010.4, 1e-3);
+    EXPECT_NEAR(nature.y, 854 * 1024.0 / 1136.0 * 2 - 5, 1e-3);
+
     // The design point itself never includes the tweak.
     const DesignPoint design = targetDesignPoint(levelTable(2, 10), 11);
     EXPECT_EQ(design.x, 385.0);
@@ -106,12 +116,15 @@ TEST(PieceImageName, FillsThePieceNumberIntoThePattern) {
         int category, level, piece;
         const char* name;
     };
+    // The prefixes change within a category: fo4 but fo_9, na2 but nat3.
     const Case cases[] = {
         {1, 1, 14, "d_piece_14.png"},      {1, 4, 1, "ddd_piece_1.png"},
         {2, 3, 7, "f3_piece_7.png"},       {2, 10, 11, "f10_piece_11.png"},
         {3, 1, 27, "aq_27.png"},           {3, 10, 2, "aq10_2.png"},
         {4, 5, 1, "fo_5_piece_1.png"},     {4, 10, 25, "fo10_piece_25.png"},
         {5, 10, 37, "nat1o_piece_37.png"}, {6, 3, 37, "gra3_piece_37.png"},
+        {4, 4, 25, "fo4_piece_25.png"},    {4, 9, 25, "fo_9_piece_25.png"},
+        {5, 2, 36, "na2_piece_36.png"},    {5, 3, 1, "nat3_piece_1.png"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pieceImageName(levelTable(c.category, c.level), c.piece), c.name);

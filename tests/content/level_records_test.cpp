@@ -129,6 +129,33 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, LevelRecord, testing::ValuesIn(allLevels()),
                                     std::to_string(info.param.level);
                          });
 
+// The three pieces that the first deal brings into the tray are the deal
+// order's entries 1 to 3 (entry 0, in place, is passed over). These are the
+// triples the levels are known to open with.
+TEST(LevelTables, FirstDealtPiecesFollowThePieceInPlace) {
+    struct Case {
+        int category, level;
+        std::array<int, 3> dealt;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {3, 1, {19, 13, 18}}, {3, 2, {23, 22, 25}}, {3, 3, {19, 16, 13}}, {3, 4, {23, 22, 25}},
+        {3, 5, {23, 14, 20}}, {3, 6, {26, 22, 12}}, {3, 9, {23, 24, 7}},
+        {4, 1, {13, 22, 15}},
+        {5, 1, {36, 35, 31}}, {5, 2, {24, 32, 34}}, {5, 3, {36, 32, 30}}, {5, 4, {24, 32, 22}},
+        {5, 5, {26, 24, 8}},  {5, 6, {11, 27, 14}}, {5, 7, {18, 31, 24}}, {5, 8, {18, 8, 24}},
+        {5, 9, {24, 32, 34}}, {5, 10, {36, 34, 32}},
+        {6, 6, {7, 13, 12}},  {6, 7, {13, 10, 16}}, {6, 8, {31, 33, 16}}, {6, 9, {36, 35, 31}},
+        {6, 10, {7, 5, 12}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const PuzzleLevel& r = levelTable(c.category, c.level);
+        const std::array<int, 3> dealt = {r.dealOrder[1], r.dealOrder[2], r.dealOrder[3]};
+        EXPECT_EQ(dealt, c.dealt) << "category " << c.category << " level " << c.level;
+    }
+}
+
 TEST(LevelTables, CategoryAndLevelLookupFollowsTheGameNumbering) {
     const std::array tables = {cartoonLevelTable(), flowerLevelTable(), aquariumLevelTable(),
                                foodLevelTable(),    natureLevelTable(), graffitiLevelTable()};
