@@ -22,6 +22,10 @@ bool Action::isCancelled() const {
     return false;
 }
 
+// The end of an interval action is t == 1 exactly: step() passes 1.0f when
+// the time is up and every easing curve pins its end to 1.0f. A value past 1
+// before that is an easing overshoot (back out, elastic) and is applied as
+// it is, so the update functions below test for 1 with == on purpose.
 void ActionInterval::start(Node* target) {
     Action::start(target);
     elapsed_ = 0;
@@ -71,7 +75,7 @@ void MoveTo::update(float t) {
     // was put. Unshifted, the path ends exactly on its end point.
     Vec2 now = target_->getPosition();
     if (now != lastSet_) shift_ += now - lastSet_;
-    Vec2 onPath = t >= 1.0f ? (isBy_ ? start_ + delta_ : to_) : start_ + delta_ * t;
+    Vec2 onPath = t == 1.0f ? (isBy_ ? start_ + delta_ : to_) : start_ + delta_ * t;
     Vec2 p = (shift_.x == 0 && shift_.y == 0) ? onPath : onPath + shift_;
     target_->setPosition(p);
     lastSet_ = p;
@@ -106,7 +110,7 @@ void ScaleTo::start(Node* target) {
     startY_ = target->getScaleY();
 }
 void ScaleTo::update(float t) {
-    if (t >= 1.0f) {
+    if (t == 1.0f) {
         target_->setScale(endX_, endY_);
         return;
     }
@@ -128,7 +132,7 @@ void RotateTo::start(Node* target) {
     delta_ = diff;
 }
 void RotateTo::update(float t) {
-    if (t >= 1.0f) {
+    if (t == 1.0f) {
         // Land on the asked angle itself when the turn ends on it (the usual
         // case), rather than on start + delta with its rounding.
         float end = start_ + delta_;
@@ -163,7 +167,7 @@ void FadeTo::start(Node* target) {
     start_ = target->getOpacity();
 }
 void FadeTo::update(float t) {
-    if (t >= 1.0f) {
+    if (t == 1.0f) {
         target_->setOpacity(to_);
         return;
     }
@@ -201,7 +205,7 @@ void Animate::update(float t) {
     auto* s = dynamic_cast<Sprite*>(target_);
     int n = static_cast<int>(animation_.frames.size());
     if (!s || n == 0) return;
-    if (t >= 1.0f && animation_.restoreOriginalFrame) {
+    if (t == 1.0f && animation_.restoreOriginalFrame) {
         if (!original_.empty()) s->setTexture(original_);
         shown_ = -1;
         return;

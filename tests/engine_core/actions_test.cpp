@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/layer.h"
@@ -170,6 +171,49 @@ TEST_F(ActionsTest, IntervalActionsEndExactlyOnTheirValues) {
     EXPECT_EQ(e->getPosition(), (Vec2{396, 476.85f}));
     EXPECT_EQ(f->getRotation(), -5.0f);
     EXPECT_EQ(g->getScale(), 0.6f);
+}
+
+TEST_F(ActionsTest, BackOutAndElasticEasingOvershootTheEndOnTheWay) {
+    // The curves pass 1 before they settle on it; the eased action must show
+    // that overshoot, not stop at its end value early.
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Action>()> make;
+        std::function<float(const Node*)> read;
+        float end;
+    };
+    const Case cases[] = {
+        {"back-out move",
+         [] {
+             return EaseBackOut::create(MoveTo::create(1.0f, {100, 0}));
+         },
+         [](const Node* n) { return n->getPositionX(); }, 100},
+        {"back-out scale", [] { return EaseBackOut::create(ScaleTo::create(1.0f, 2.0f)); },
+         [](const Node* n) { return n->getScale(); }, 2},
+        {"back-out rotate", [] { return EaseBackOut::create(RotateTo::create(1.0f, 90)); },
+         [](const Node* n) { return n->getRotation(); }, 90},
+        {"elastic scale",
+         [] { return EaseElasticInOut::create(ScaleTo::create(1.0f, 2.0f), 0.3f); },
+         [](const Node* n) { return n->getScale(); }, 2},
+    };
+    for (const Case& c : cases) {
+        auto* node = layer_->addChild(Sprite::create("a.png"));
+        node->setScale(1);
+        node->runAction(c.make());
+        float highest = -1000;
+        for (int i = 0; i < 59; ++i) {
+            frames(1);
+            highest = std::max(highest, c.read(node));
+        }
+        EXPECT_GT(highest, c.end * 1.02f) << c.name;
+        frames(1);
+        EXPECT_EQ(c.read(node), c.end) << c.name;
+    }
+    // The peak of back out: 1 + 0.1 of the way, near 60 % of the time.
+    auto* node = layer_->addChild(Sprite::create("a.png"));
+    node->runAction(EaseBackOut::create(MoveTo::create(1.0f, {100, 0})));
+    frames(36);
+    EXPECT_NEAR(node->getPositionX(), 100 * easing::backOut(0.6f), 0.01f);
 }
 
 TEST_F(ActionsTest, RotateToTakesTheShortWayRound) {
