@@ -27,6 +27,8 @@ TEST_F(AppFlow, LaunchSetsUpTheCanvasPreloadsAndRunsTheTitleWithTheTopBanner) {
     engine::headless::HarnessOptions options;
     options.frame = {1080, 1920};
     h = std::make_unique<engine::headless::Harness>(app, options);
+    // Anything but the game's own request, so the check below sees it made.
+    engine::GLView::setGLContextAttrs({5, 6, 5, 0, 16, 0, 4});
     ASSERT_TRUE(h->launch());
     engine::Director* director = engine::Director::getInstance();
     ASSERT_NE(director->getOpenGLView(), nullptr);
@@ -36,6 +38,10 @@ TEST_F(AppFlow, LaunchSetsUpTheCanvasPreloadsAndRunsTheTitleWithTheTopBanner) {
     EXPECT_FALSE(director->isDisplayStats());
     EXPECT_EQ(director->getAnimationInterval(), 0.016666668f);
     const engine::GLContextAttrs attrs = engine::GLView::getGLContextAttrs();
+    EXPECT_EQ(attrs.redBits, 8);
+    EXPECT_EQ(attrs.greenBits, 8);
+    EXPECT_EQ(attrs.blueBits, 8);
+    EXPECT_EQ(attrs.alphaBits, 8);
     EXPECT_EQ(attrs.depthBits, 24);
     EXPECT_EQ(attrs.stencilBits, 8);
     EXPECT_EQ(attrs.multisamplingCount, 0);
@@ -44,9 +50,43 @@ TEST_F(AppFlow, LaunchSetsUpTheCanvasPreloadsAndRunsTheTitleWithTheTopBanner) {
     for (const engine::Json& e : h->events("effects")) {
         if (e["op"].asString() == "preload") preloaded.push_back(e["name"].asString());
     }
-    EXPECT_EQ(preloaded,
-              std::vector<std::string>(std::begin(kPreloadedEffects), std::end(kPreloadedEffects)));
-    EXPECT_EQ(preloaded.size(), 32u);
+    // Written out here rather than taken from the game's own table, so that a
+    // misspelt or dropped name shows.
+    const std::vector<std::string> expected = {
+        "add.mp3",
+        "amezing.mp3",
+        "awesome.mp3",
+        "beautyful.mp3",
+        "Button_Click.mp3",
+        "button_touch.mp3",
+        "category_change3.mp3",
+        "change_background_button.mp3",
+        "close_popup.mp3",
+        "coloring_selected.mp3",
+        "delicious.mp3",
+        "fantastic.mp3",
+        "general_tools_back_to_place.mp3",
+        "great.mp3",
+        "last_cheer.mp3",
+        "magic_jump_pum.mp3",
+        "perfect.mp3",
+        "pop_up_open.mp3",
+        "welldone.mp3",
+        "wonderful.mp3",
+        "you_are_very_telented.mp3",
+        "you_have_got_skills.mp3",
+        "thermometer_progress_scale_0.mp3",
+        "scale_up.mp3",
+        "girl-oops-try-again.mp3",
+        "sound_prize_02.mp3",
+        "oh_no.mp3",
+        "sfx_p01_4.mp3",
+        "win_stage_music.mp3",
+        "Button_Drop_Sound.wav",
+        "star_flying.mp3",
+        "nocin.mp3",
+    };
+    EXPECT_EQ(preloaded, expected);
     EXPECT_EQ(h->sceneName(), "Main_Screen");
     EXPECT_EQ(javaCalls(), std::vector<std::string>{"bannerAdTop"});
     ASSERT_FALSE(h->events("music").empty());
@@ -136,6 +176,81 @@ TEST_F(AppFlow, BackgroundFreezesTheLoadingTimelineAndForegroundResumesIt) {
     for (const engine::Json& e : h->events("music")) {
         EXPECT_NE(e["op"].asString(), "pause");
     }
+}
+
+// The store ops since the last clearTrace(): "flush", "int KEY=V", "bool KEY=V".
+std::vector<std::string> storeOps(const engine::headless::Harness& h) {
+    std::vector<std::string> out;
+    for (const engine::Json& e : h.events("store")) {
+        const std::string op = e["op"].asString();
+        if (op == "flush") {
+            out.push_back("flush");
+        } else if (op == "set_int") {
+            out.push_back("int " + e["key"].asString() + "=" + std::to_string(e["value"].asInt()));
+        } else {
+            out.push_back("bool " + e["key"].asString() + "=" +
+                          (e["value"].asBool() ? "true" : "false"));
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> flushes(int n) {
+    return std::vector<std::string>(n, "flush");
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(AppFlow, KeysAreWrittenAndTheStoreFlushedOnlyWhereEachScreenDoes) {
+    ASSERT_TRUE(h->launch());
+    EXPECT_TRUE(storeOps(*h).empty());
+    h->wait(1.5);
+    h->clearTrace();
+
+    // A new player: six ownership reads, then the first-run rule.
+    h->tap(node("playButton"));
+    EXPECT_EQ(storeOps(*h), flushes(7) + std::vector<std::string>({"int CoinScore=201", "flush"}));
+    h->wait(3.3);
+    h->clearTrace();
+    h->tap(node("categoryTile[1]"));
+    EXPECT_EQ(storeOps(*h), std::vector<std::string>{"bool LevelNumber1=true"});
+    h->wait(0.85);
+    h->clearTrace();
+    h->wait(0.1);
+    ASSERT_EQ(h->sceneName(), "SubLvlscr");
+    EXPECT_EQ(storeOps(*h), flushes(9) + std::vector<std::string>{"int CoinScore=201"});
+
+    starManage = 1;
+    CartoonNumber = 2;
+    h->clearTrace();
+    enter(LEvelCompletedscr::createScene());
+    EXPECT_EQ(storeOps(*h),
+              (std::vector<std::string>{"bool Cartoonlevel3=true", "int CoinScore=301"}));
+    h->clearTrace();
+    h->key();
+    EXPECT_EQ(storeOps(*h), std::vector<std::string>{"int CoinScore=301"});
+    h->tap(node("exitPopup/noButton"));
+    h->clearTrace();
+    h->tap(node("nextButton"));
+    ASSERT_EQ(h->sceneName(), "Loading_AD");
+    EXPECT_EQ(storeOps(*h), std::vector<std::string>{"int CoinScore=301"});
+
+    // Back on the category screen as a player who has opened cartoon: the
+    // seven recorded pointers, no write; a purchase stores both keys at once.
+    enter(LEvelCompletedscr::createScene());
+    h->key();
+    h->clearTrace();
+    h->tap(node("exitPopup/yesButton"));
+    ASSERT_EQ(h->sceneName(), "LevelScr");
+    EXPECT_EQ(storeOps(*h), flushes(7));
+    h->wait(3.3);
+    h->clearTrace();
+    h->tap(node("categoryTile[2]"));
+    EXPECT_EQ(storeOps(*h),
+              (std::vector<std::string>{"int CoinScore=101", "bool LevelNumber2=true"}));
 }
 
 // Visits every screen and opens the popup; `expectFiles` asks that the pack

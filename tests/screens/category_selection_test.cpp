@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/label.h"
 #include "screen_fixture.h"
@@ -138,6 +140,32 @@ TEST_F(CategorySelection, TilesAnswerOnlyFrom3Point2SecondsTheBackButtonAtOnce) 
     h->tap(node("backButton"));
     EXPECT_EQ(h->sceneName(), "Main_Screen");
     EXPECT_TRUE(played("category_selection_1.mp3"));
+}
+
+TEST_F(CategorySelection, ArrivalSoundsComeInTwoSeriesOfSixAsTheTilesFlyAndLand) {
+    ASSERT_TRUE(h->launch());
+    h->wait(1.5);  // past the title's own arrival sounds
+    h->clearTrace();
+    const double built = h->time();
+    h->tap(node("playButton"));
+    ASSERT_EQ(h->sceneName(), "LevelScr");
+    h->wait(3.5);
+
+    std::vector<std::pair<double, std::string>> arrivals;
+    for (const engine::Json& e : h->events("sound")) {
+        const std::string name = e["name"].asString();
+        if (name != "category_selection_1.mp3")
+            arrivals.emplace_back(e["t"].asDouble() - built, name);
+    }
+    ASSERT_EQ(arrivals.size(), 12u);
+    for (int i = 0; i < 12; ++i) {
+        // 0.2 ... 1.2 s while the tiles fly in, 1.8 ... 2.8 s once they landed.
+        const double at = i < 6 ? 0.2 * (i + 1) : 1.6 + 0.2 * (i - 5);
+        EXPECT_NEAR(arrivals[i].first, at, 0.02) << i;
+        EXPECT_EQ(arrivals[i].second, i < 6 ? "general_tools_back_to_place.mp3" : "return_tool.mp3")
+            << i;
+    }
+    EXPECT_EQ(stateOf("soundCount"), 12);
 }
 
 TEST_F(CategorySelection, NotEnoughCoinsPopupOpensIgnoresTapsWhileMovingAndCloses) {

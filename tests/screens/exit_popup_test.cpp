@@ -113,6 +113,32 @@ TEST_F(ExitPopup, YesLeavesForCategoriesWithTheMusicFromItsStart) {
     EXPECT_FALSE(simulatedAdState().rectangleBannerShown);
 }
 
+TEST_F(ExitPopup, ButtonsActOnTouchDownAndTheReleaseChangesNothing) {
+    using engine::headless::Harness;
+    h->key();
+    const engine::Vec2 no = Harness::centreOf(node("exitPopup/noButton"));
+    h->clearTrace();
+    h->down(no.x, no.y);
+    EXPECT_EQ(open_check, 0);
+    EXPECT_FALSE(paused());
+    EXPECT_EQ(sounds(), std::vector<std::string>{"category_selection_1.mp3"});
+    // Dragged off the button and released elsewhere: nothing more happens.
+    h->move(no.x - 300, no.y + 400);
+    h->up(no.x - 300, no.y + 400);
+    EXPECT_EQ(sounds().size(), 1u);
+    EXPECT_EQ(ops("music"), std::vector<std::string>{"resume"});
+    EXPECT_EQ(h->sceneName(), "LEvelCompletedscr");
+
+    // The fresh popup's yes leaves on the touch-down too.
+    h->key();
+    const std::vector<engine::Node*> popups = h->findAll("exitPopup");
+    ASSERT_EQ(popups.size(), 2u);
+    const engine::Vec2 yes = Harness::centreOf(popups.back()->getChildByName("yesButton"));
+    h->down(yes.x, yes.y);
+    EXPECT_EQ(h->sceneName(), "LevelScr");
+    EXPECT_EQ(open_check, 0);
+}
+
 TEST_F(ExitPopup, TheShieldTakesEveryOtherTouch) {
     h->key();
     h->clearTrace();

@@ -113,6 +113,50 @@ TEST_F(LevelFlow, RewardByStarsAndTheNextLevelUnlock) {
     }
 }
 
+TEST_F(LevelFlow, EarnedStarsPopInAtTheirDelaysAndBreatheOnceTheLastHasLanded) {
+    const struct {
+        int stars;
+        double breatheFrom;  // when StarEffect runs
+    } cases[] = {{1, 1.1}, {2, 0.7}, {3, 1.1}};
+    const double popAt[4] = {0, 0.1, 0.4, 0.8};
+    const float firstTurn[4] = {0, 1.0f, 1.1f, 1.1f};
+    const float secondTurn[4] = {0, 1.1f, 1.0f, 1.0f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stars << " stars");
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(h->launch());
+        selectCategory(kCartoon);
+        starManage = c.stars;
+        enter(LEvelCompletedscr::createScene());
+        const double built = h->time();
+        auto at = [&](double t) { h->wait(t - (h->time() - built)); };
+        auto scaleOf = [&](int i) {
+            return node("starSprites[" + std::to_string(i) + "]")->getScale();
+        };
+
+        for (int i = 1; i <= 3; ++i) {
+            at(popAt[i] - 0.03);
+            EXPECT_EQ(scaleOf(i), 0.0f) << "star " << i;
+            at(popAt[i] + 0.04);
+            if (i <= c.stars) {
+                EXPECT_GT(scaleOf(i), 0.0f) << "star " << i;
+            } else {
+                EXPECT_EQ(scaleOf(i), 0.0f) << "star " << i;
+            }
+        }
+        // Each breath is 1 s out (back-out, flat at its end) and 1 s back.
+        at(c.breatheFrom + 1.0);
+        for (int i = 1; i <= c.stars; ++i) EXPECT_NEAR(scaleOf(i), firstTurn[i], 0.005) << i;
+        at(c.breatheFrom + 2.0);
+        for (int i = 1; i <= c.stars; ++i) EXPECT_NEAR(scaleOf(i), secondTurn[i], 0.02) << i;
+        at(c.breatheFrom + 3.0);
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_NEAR(scaleOf(i), i <= c.stars ? firstTurn[i] : 0.0f, 0.005) << i;
+        }
+    }
+}
+
 TEST_F(LevelFlow, LoadingScreenFillsAndOpensThePuzzleAtAbout7Point1Seconds) {
     ASSERT_TRUE(h->launch());
     selectCategory(kNature);
