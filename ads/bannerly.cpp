@@ -29,7 +29,7 @@ int Bannerly::parseBannerHeight(std::string_view text) {
         ++at;
     }
     if (at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at]))) return 0;
-    // Accumulate as a negative number so that INT_MIN itself fits.
+    // Wide enough that INT_MIN's magnitude fits; past it only the clamp matters.
     long long value = 0;
     bool overflow = false;
     for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {

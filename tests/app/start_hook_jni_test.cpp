@@ -10,6 +10,7 @@
 #include "engine/core/application.h"
 #include "engine/services/java_bridge.h"
 #include "engine/services/log.h"
+#include "tests/in_process_jvm.h"
 
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
@@ -17,31 +18,10 @@ namespace {
 
 constexpr const char* kAdBridge = "org/mosaico/ads/AdBridge";
 
-// A process can create one JVM; every test shares it.
-JavaVM* sharedVm() {
-    static JavaVM* vm = [] {
-        std::string classPath = std::string("-Djava.class.path=") + MOSAICO_AD_BRIDGE_CLASSPATH;
-        JavaVMOption options[2];
-        options[0].optionString = classPath.data();
-        options[1].optionString = const_cast<char*>("-XX:+UseSerialGC");
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* created = nullptr;
-        JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
-            return static_cast<JavaVM*>(nullptr);
-        return created;
-    }();
-    return vm;
-}
-
 class StartHookJni : public ::testing::Test {
   protected:
     void SetUp() override {
-        vm_ = sharedVm();
+        vm_ = inProcessJvm(MOSAICO_AD_BRIDGE_CLASSPATH);
         ASSERT_NE(vm_, nullptr) << "could not start a JVM";
     }
     void TearDown() override {
