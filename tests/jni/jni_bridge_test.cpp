@@ -10,6 +10,7 @@
 #include "engine/services/json.h"
 #include "engine/services/log.h"
 #include "engine/services/trace.h"
+#include "tests/in_process_jvm.h"
 
 using engine::JniHelper;
 using engine::JniMethodInfo;
@@ -18,31 +19,10 @@ namespace {
 
 constexpr const char* kProbe = "org/mosaico/test/BannerProbe";
 
-// A process can create one JVM; every test shares it.
-JavaVM* sharedVm() {
-    static JavaVM* vm = [] {
-        std::string classPath = std::string("-Djava.class.path=") + MOSAICO_PROBE_CLASSPATH;
-        JavaVMOption options[2];
-        options[0].optionString = classPath.data();
-        options[1].optionString = const_cast<char*>("-XX:+UseSerialGC");
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* created = nullptr;
-        JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
-            return static_cast<JavaVM*>(nullptr);
-        return created;
-    }();
-    return vm;
-}
-
 class JniBridge : public ::testing::Test {
   protected:
     void SetUp() override {
-        vm_ = sharedVm();
+        vm_ = inProcessJvm(MOSAICO_PROBE_CLASSPATH);
         ASSERT_NE(vm_, nullptr) << "could not start a JVM";
         JniHelper::setJavaVM(vm_);
         env_ = JniHelper::getEnv();
