@@ -44,12 +44,6 @@ void scheduleSoundSeries(LevelScr* layer) {
 
 }  // namespace
 
-std::unique_ptr<Scene> LevelScr::createScene() {
-    return makeScreenScene<LevelScr>();
-}
-
-LevelScr::~LevelScr() = default;
-
 bool LevelScr::init() {
     if (!Layer::init()) return false;
     fitUnderBanner(this);
@@ -246,10 +240,6 @@ void LevelScr::EnoughCoin(float) {
                   "sparkParticle");
     });
 }
-
-void LevelScr::onTouchMoved(Touch*, Event*) {}
-
-void LevelScr::onTouchEnded(Touch*, Event*) {}
 
 void LevelScr::onKeyReleased(KeyCode, Event*) {
     Director::getInstance()->replaceScene(Main_Screen::createScene());

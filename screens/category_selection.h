@@ -6,28 +6,19 @@
 // ownership flags and the balance (and gives a new player 201 coins).
 #pragma once
 
-#include <memory>
-
-#include "engine/core/events.h"
-#include "engine/core/layer.h"
+#include "screens/screen_layer.h"
 
 namespace engine {
 class Json;
 class Label;
 class ParticleSystem;
-class Scene;
 class Sprite;
 }  // namespace engine
 
-class LevelScr : public engine::Layer {
+class LevelScr : public ScreenLayer<LevelScr> {
   public:
-    static std::unique_ptr<engine::Scene> createScene();
-
-    ~LevelScr() override;
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
 
     /// One arrival sound; the first six calls play one sound, the later ones

@@ -60,12 +60,6 @@ int earnedStars() {
 
 }  // namespace
 
-std::unique_ptr<Scene> LEvelCompletedscr::createScene() {
-    return makeScreenScene<LEvelCompletedscr>();
-}
-
-LEvelCompletedscr::~LEvelCompletedscr() = default;
-
 bool LEvelCompletedscr::init() {
     if (!Layer::init()) return false;
     fitUnderBanner(this);
@@ -194,10 +188,6 @@ bool LEvelCompletedscr::onTouchBegan(Touch* touch, Event*) {
     }
     return true;
 }
-
-void LEvelCompletedscr::onTouchMoved(Touch*, Event*) {}
-
-void LEvelCompletedscr::onTouchEnded(Touch*, Event*) {}
 
 void LEvelCompletedscr::onKeyReleased(KeyCode, Event*) {
     if (open_check != 0) return;

@@ -5,28 +5,18 @@
 // level); the menu button and any key open the leave-the-puzzle popup.
 #pragma once
 
-#include <memory>
-
-#include "engine/core/events.h"
-#include "engine/core/layer.h"
+#include "screens/screen_layer.h"
 
 namespace engine {
-class Json;
 class Label;
 class ParticleSystem;
-class Scene;
 class Sprite;
 }  // namespace engine
 
-class LEvelCompletedscr : public engine::Layer {
+class LEvelCompletedscr : public ScreenLayer<LEvelCompletedscr> {
   public:
-    static std::unique_ptr<engine::Scene> createScene();
-
-    ~LEvelCompletedscr() override;
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
 
     /// Starts the earned stars breathing, once the last one has popped in.

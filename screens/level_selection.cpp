@@ -44,12 +44,6 @@ const char* const kCategoryNameImage[7] = {
 
 }  // namespace
 
-std::unique_ptr<Scene> SubLvlscr::createScene() {
-    return makeScreenScene<SubLvlscr>();
-}
-
-SubLvlscr::~SubLvlscr() = default;
-
 bool SubLvlscr::init() {
     if (!Layer::init()) return false;
     fitUnderBanner(this);
@@ -126,10 +120,6 @@ bool SubLvlscr::onTouchBegan(Touch* touch, Event*) {
     }
     return true;
 }
-
-void SubLvlscr::onTouchMoved(Touch*, Event*) {}
-
-void SubLvlscr::onTouchEnded(Touch*, Event*) {}
 
 void SubLvlscr::onKeyReleased(KeyCode, Event*) {
     Director::getInstance()->replaceScene(LevelScr::createScene());

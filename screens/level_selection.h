@@ -4,27 +4,17 @@
 // build stores the balance, which carries a purchase made just before.
 #pragma once
 
-#include <memory>
-
-#include "engine/core/events.h"
-#include "engine/core/layer.h"
+#include "screens/screen_layer.h"
 
 namespace engine {
-class Json;
 class ParticleSystem;
-class Scene;
 class Sprite;
 }  // namespace engine
 
-class SubLvlscr : public engine::Layer {
+class SubLvlscr : public ScreenLayer<SubLvlscr> {
   public:
-    static std::unique_ptr<engine::Scene> createScene();
-
-    ~SubLvlscr() override;
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
 
     std::string_view className() const override { return "SubLvlscr"; }

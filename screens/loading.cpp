@@ -23,12 +23,6 @@ std::string loadingPercentText(float percentage) {
     return text;
 }
 
-std::unique_ptr<Scene> Loading_AD::createScene() {
-    return makeScreenScene<Loading_AD>();
-}
-
-Loading_AD::~Loading_AD() = default;
-
 bool Loading_AD::init() {
     if (!Layer::init()) return false;
     Bannerly::hideBannerAds();
@@ -118,7 +112,3 @@ bool Loading_AD::onTouchBegan(Touch* touch, Event*) {
     }
     return true;
 }
-
-void Loading_AD::onTouchMoved(Touch*, Event*) {}
-
-void Loading_AD::onTouchEnded(Touch*, Event*) {}

@@ -5,28 +5,20 @@
 // raised) level, about 7.1 s after the build. No key handling.
 #pragma once
 
-#include <memory>
+#include <string>
 
-#include "engine/core/events.h"
-#include "engine/core/layer.h"
+#include "screens/screen_layer.h"
 
 namespace engine {
-class Json;
 class Label;
 class ProgressTimer;
-class Scene;
 class Sprite;
 }  // namespace engine
 
-class Loading_AD : public engine::Layer {
+class Loading_AD : public ScreenLayer<Loading_AD> {
   public:
-    static std::unique_ptr<engine::Scene> createScene();
-
-    ~Loading_AD() override;
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
 
     /// 2 s after the build: shows the animation and starts the fill.
     void progressbar_fill_start(float);

@@ -12,12 +12,6 @@
 
 using namespace engine;
 
-std::unique_ptr<Scene> Main_Screen::createScene() {
-    return makeScreenScene<Main_Screen>();
-}
-
-Main_Screen::~Main_Screen() = default;
-
 bool Main_Screen::init() {
     if (!Layer::init()) return false;
     fitUnderBanner(this);
@@ -73,10 +67,6 @@ bool Main_Screen::onTouchBegan(Touch* touch, Event*) {
     }
     return true;
 }
-
-void Main_Screen::onTouchMoved(Touch*, Event*) {}
-
-void Main_Screen::onTouchEnded(Touch*, Event*) {}
 
 void Main_Screen::onKeyReleased(KeyCode, Event*) {
     Director::getInstance()->end();
