@@ -49,14 +49,9 @@ bool LevelScr::init() {
     fitUnderBanner(this);
     setTag(200);
 
-    background = named(addChild(Sprite::create("bg.png"), 0), "background");
-    placeAt(background, 384, 512);
-    scaleBy(background, 1);
-
+    background = addBackground("bg.png");
     const AuthoringPoint coverAt = authoringFrame(255, 547);
-    coverParticles =
-        named(addChild(makeParticles("cover_final_.plist", coverAt.x, coverAt.y, 1, -1), 50),
-              "coverParticles");
+    coverParticles = addCoverParticles(coverAt.x, coverAt.y, 50);
 
     for (int k = 1; k <= kCategories; ++k) {
         categoryTile[k] =

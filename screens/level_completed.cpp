@@ -68,14 +68,9 @@ bool LEvelCompletedscr::init() {
     RuntimeAddCoinValue += starReward(starManage);
     playEffect("win_stage_music.mp3");
 
-    background = named(addChild(Sprite::create("bg.png"), 0), "background");
-    placeAt(background, 384, 512);
-    scaleBy(background, 1);
-
+    background = addBackground("bg.png");
     const AuthoringPoint coverAt = authoringFrame(255, 547);
-    coverParticles =
-        named(addChild(makeParticles("cover_final_.plist", coverAt.x, coverAt.y, 1, -1), 50),
-              "coverParticles");
+    coverParticles = addCoverParticles(coverAt.x, coverAt.y, 50);
 
     resultLayer = named(addChild(Layer::create(), 0), "resultLayer");
     resultLayer->setScale(designScale());

@@ -49,12 +49,8 @@ bool SubLvlscr::init() {
     fitUnderBanner(this);
     setTag(300);
 
-    background = named(addChild(Sprite::create("bg.png"), 0), "background");
-    placeAt(background, 384, 512);
-    scaleBy(background, 1);
-
-    coverParticles =
-        named(addChild(makeParticles("cover_final_.plist", 329, 417, 1, -1), 11), "coverParticles");
+    background = addBackground("bg.png");
+    coverParticles = addCoverParticles(329, 417, 11);
 
     for (int i = 1; i <= kLevelsInCategory; ++i) {
         levelButton[i] =

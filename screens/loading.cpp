@@ -28,9 +28,7 @@ bool Loading_AD::init() {
     Bannerly::hideBannerAds();
     Bannerly::showRectangleBanner(Bannerly::rectangleBannerCentre);
 
-    background = named(addChild(Sprite::create("lodingscrbg.png")), "background");
-    placeAt(background, 384, 512);
-    scaleBy(background, 1);
+    background = addBackground("lodingscrbg.png");
 
     // The fractional points below are whole points of the authoring frame
     // (170.37 is y 189, 385.20 is x 321, and so on).

@@ -17,12 +17,8 @@ bool Main_Screen::init() {
     fitUnderBanner(this);
     setTag(100);
 
-    background = named(addChild(Sprite::create("mainbg.png")), "background");
-    placeAt(background, 384, 512);
-    scaleBy(background, 1);
-
-    coverParticles =
-        named(addChild(makeParticles("cover_final_.plist", 329, 417, 1, -1), 11), "coverParticles");
+    background = addBackground("mainbg.png");
+    coverParticles = addCoverParticles(329, 417, 11);
 
     // 476.85 is y 529 of the 1136-high authoring frame.
     titleSprite = named(addChild(Sprite::create("maintext.png")), "titleSprite");

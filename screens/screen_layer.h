@@ -5,10 +5,13 @@
 
 #include <memory>
 
+#include "app/design_space.h"
 #include "app/screen_kit.h"
 #include "engine/core/events.h"
 #include "engine/core/layer.h"
+#include "engine/core/particles.h"
 #include "engine/core/scene.h"
+#include "engine/core/sprite.h"
 
 template <class Screen>
 class ScreenLayer : public engine::Layer {
@@ -19,4 +22,19 @@ class ScreenLayer : public engine::Layer {
 
     void onTouchMoved(engine::Touch*, engine::Event*) {}
     void onTouchEnded(engine::Touch*, engine::Event*) {}
+
+  protected:
+    /// The screen's backdrop: `image` centred on the canvas, scale 1, z 0.
+    engine::Sprite* addBackground(const char* image) {
+        engine::Sprite* background =
+            named(addChild(engine::Sprite::create(image), 0), "background");
+        placeAt(background, 384, 512);
+        scaleBy(background, 1);
+        return background;
+    }
+    /// The endless "cover_final_.plist" sparkle at a design point, scale 1.
+    engine::ParticleSystem* addCoverParticles(double x, double y, int z) {
+        return named(addChild(makeParticles("cover_final_.plist", x, y, 1, -1), z),
+                     "coverParticles");
+    }
 };
