@@ -209,6 +209,22 @@ TEST_F(LevelFlow, LoadingScreenFillsAndOpensThePuzzleAtAbout7Point1Seconds) {
     EXPECT_EQ(simulatedAdState().moreAppsRequests, 1);
 }
 
+TEST_F(LevelFlow, LoadingWithNoCategorySelectedStopsOnceAtAFullBar) {
+    ASSERT_TRUE(h->launch());
+    enter(Loading_AD::createScene());
+    h->wait(7.3);
+    h->clearTrace();
+    h->wait(1.0);
+    EXPECT_EQ(h->sceneName(), "Loading_AD");
+    EXPECT_FLOAT_EQ(h->find<engine::ProgressTimer>("progressBar")->getPercentage(), 100);
+    EXPECT_FALSE(h->find<engine::Label>("percentLabel")->isVisible());
+    // The tick was cancelled: the banners were swapped and the ad asked for
+    // once, not again every 0.1 s.
+    EXPECT_TRUE(javaCalls().empty());
+    EXPECT_EQ(simulatedAdState().interstitialRequests, 1);
+    EXPECT_TRUE(simulatedAdState().topBannerShown);
+}
+
 TEST(LoadingLabel, PercentTextIsRightAlignedInThreeCharacters) {
     const struct {
         float percent;
