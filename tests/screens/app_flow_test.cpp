@@ -253,6 +253,49 @@ TEST_F(AppFlow, KeysAreWrittenAndTheStoreFlushedOnlyWhereEachScreenDoes) {
               (std::vector<std::string>{"int CoinScore=101", "bool LevelNumber2=true"}));
 }
 
+TEST_F(AppFlow, MoreAppsButtonsClickBeforeTheSdkCallExceptThePopupsAfter) {
+    // The click sound and the more-apps call since the last clearTrace(), in
+    // the order they happened.
+    auto clickAndCall = [this] {
+        std::vector<std::string> out;
+        for (const std::string& line : h->traceLines()) {
+            const engine::Json e = engine::Json::parse(line).value_or(engine::Json());
+            if (e["ev"].asString() == "sound" &&
+                e["name"].asString() == "category_selection_1.mp3") {
+                out.push_back("click");
+            } else if (e["ev"].asString() == "java" && e["method"].asString() == "moreApps") {
+                out.push_back("moreApps");
+            }
+        }
+        return out;
+    };
+    const std::vector<std::string> clickFirst = {"click", "moreApps"};
+
+    seasonedPlayer(100);
+    ASSERT_TRUE(h->launch());
+    h->wait(1.5);
+    h->clearTrace();
+    h->tap(node("moreButton"));
+    EXPECT_EQ(clickAndCall(), clickFirst) << "title";
+
+    h->tap(node("playButton"));
+    openLevels(1);
+    h->clearTrace();
+    h->tap(node("moreButton"));
+    EXPECT_EQ(clickAndCall(), clickFirst) << "level selection";
+
+    enter(Loading_AD::createScene());
+    h->clearTrace();
+    h->tap(node("moreButton"));
+    EXPECT_EQ(clickAndCall(), clickFirst) << "loading";
+
+    enter(LEvelCompletedscr::createScene());
+    h->key();
+    h->clearTrace();
+    h->tap(node("exitPopup/moreButton"));
+    EXPECT_EQ(clickAndCall(), (std::vector<std::string>{"moreApps", "click"})) << "popup";
+}
+
 // Visits every screen and opens the popup; `expectFiles` asks that the pack
 // had every file the game named.
 void visitEveryScreen(ScreenTest& t, engine::headless::Harness& h) {
