@@ -52,11 +52,7 @@ constexpr TargetCell kTargets[15][10] = {
 
 // clang-format on
 
-constexpr auto kColumns = levelColumns(kTargets);
-
-constexpr std::span<const TargetCell> targets(int level, int count) {
-    return firstCells(kColumns[level - 1], count);
-}
+constexpr LevelTargets targets(kTargets);
 
 // clang-format off
 constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{

@@ -54,4 +54,40 @@ constexpr std::span<const TargetCell> firstCells(const std::array<TargetCell, Pi
     return {column.data(), static_cast<std::size_t>(count)};
 }
 
+/// A category's target table, transposed once so that each level's targets
+/// are contiguous. A wide category is authored as two tables, levels 1 to 5
+/// and 6 to 10, so that a row still fits on screen; the two are joined here.
+template <std::size_t Pieces, std::size_t Levels>
+class LevelTargets {
+  public:
+    constexpr explicit LevelTargets(const TargetCell (&rows)[Pieces][Levels])
+        : columns_(levelColumns(rows)) {}
+
+    template <std::size_t Half>
+    requires(2 * Half == Levels) constexpr LevelTargets(const TargetCell (&first)[Pieces][Half],
+                                                        const TargetCell (&second)[Pieces][Half]) {
+        const auto firstColumns = levelColumns(first);
+        const auto secondColumns = levelColumns(second);
+        for (std::size_t l = 0; l < Half; ++l) {
+            columns_[l] = firstColumns[l];
+            columns_[Half + l] = secondColumns[l];
+        }
+    }
+
+    /// The targets of `level` (from 1): its first `count` cells, checked as
+    /// firstCells checks them.
+    constexpr std::span<const TargetCell> operator()(int level, int count) const {
+        return firstCells(columns_[static_cast<std::size_t>(level - 1)], count);
+    }
+
+  private:
+    std::array<std::array<TargetCell, Pieces>, Levels> columns_{};
+};
+
+template <std::size_t Pieces, std::size_t Levels>
+LevelTargets(const TargetCell (&)[Pieces][Levels]) -> LevelTargets<Pieces, Levels>;
+template <std::size_t Pieces, std::size_t Half>
+LevelTargets(const TargetCell (&)[Pieces][Half], const TargetCell (&)[Pieces][Half])
+    -> LevelTargets<Pieces, 2 * Half>;
+
 }  // namespace level_data

@@ -117,13 +117,7 @@ constexpr TargetCell kTargets6to10[37][5] = {
 
 // clang-format on
 
-constexpr auto kColumns1to5 = levelColumns(kTargets1to5);
-constexpr auto kColumns6to10 = levelColumns(kTargets6to10);
-
-constexpr std::span<const TargetCell> targets(int level, int count) {
-    if (level <= 5) return firstCells(kColumns1to5[level - 1], count);
-    return firstCells(kColumns6to10[level - 6], count);
-}
+constexpr LevelTargets targets(kTargets1to5, kTargets6to10);
 
 // clang-format off
 constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{
