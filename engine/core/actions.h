@@ -426,44 +426,27 @@ class EaseAction : public ActionInterval {
     float period_;
 };
 
-/// Named easing wrappers.
-struct EaseBackIn {
+/// Named easing wrappers: EaseBackOut::create(action) and the like.
+template <EaseAction::Curve C>
+struct NamedEase {
     static std::unique_ptr<EaseAction> create(std::unique_ptr<ActionInterval> a) {
-        return EaseAction::create(EaseAction::Curve::BACK_IN, std::move(a));
+        return EaseAction::create(C, std::move(a));
     }
 };
-struct EaseBackOut {
-    static std::unique_ptr<EaseAction> create(std::unique_ptr<ActionInterval> a) {
-        return EaseAction::create(EaseAction::Curve::BACK_OUT, std::move(a));
-    }
-};
-struct EaseBackInOut {
-    static std::unique_ptr<EaseAction> create(std::unique_ptr<ActionInterval> a) {
-        return EaseAction::create(EaseAction::Curve::BACK_IN_OUT, std::move(a));
-    }
-};
-struct EaseElasticIn {
+/// The elastic ones also take the period of their oscillation.
+template <EaseAction::Curve C>
+struct NamedElasticEase {
     static std::unique_ptr<EaseAction> create(std::unique_ptr<ActionInterval> a,
                                               float period = 0.3f) {
-        return EaseAction::create(EaseAction::Curve::ELASTIC_IN, std::move(a), period);
+        return EaseAction::create(C, std::move(a), period);
     }
 };
-struct EaseElasticOut {
-    static std::unique_ptr<EaseAction> create(std::unique_ptr<ActionInterval> a,
-                                              float period = 0.3f) {
-        return EaseAction::create(EaseAction::Curve::ELASTIC_OUT, std::move(a), period);
-    }
-};
-struct EaseElasticInOut {
-    static std::unique_ptr<EaseAction> create(std::unique_ptr<ActionInterval> a,
-                                              float period = 0.3f) {
-        return EaseAction::create(EaseAction::Curve::ELASTIC_IN_OUT, std::move(a), period);
-    }
-};
-struct EaseSineInOut {
-    static std::unique_ptr<EaseAction> create(std::unique_ptr<ActionInterval> a) {
-        return EaseAction::create(EaseAction::Curve::SINE_IN_OUT, std::move(a));
-    }
-};
+using EaseBackIn = NamedEase<EaseAction::Curve::BACK_IN>;
+using EaseBackOut = NamedEase<EaseAction::Curve::BACK_OUT>;
+using EaseBackInOut = NamedEase<EaseAction::Curve::BACK_IN_OUT>;
+using EaseElasticIn = NamedElasticEase<EaseAction::Curve::ELASTIC_IN>;
+using EaseElasticOut = NamedElasticEase<EaseAction::Curve::ELASTIC_OUT>;
+using EaseElasticInOut = NamedElasticEase<EaseAction::Curve::ELASTIC_IN_OUT>;
+using EaseSineInOut = NamedEase<EaseAction::Curve::SINE_IN_OUT>;
 
 }  // namespace engine

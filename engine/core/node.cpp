@@ -16,6 +16,13 @@ namespace engine {
 namespace {
 uint64_t g_arrival = 0;
 const std::string kUpdateKey = "engine:update";
+
+ActionManager& actionManager() {
+    return Director::getInstance()->getActionManager();
+}
+Scheduler& scheduler() {
+    return Director::getInstance()->getScheduler();
+}
 }  // namespace
 
 std::unique_ptr<Node> Node::create() {
@@ -40,10 +47,9 @@ void Node::onEnter() {}
 void Node::onExit() {}
 
 void Node::stopEverything() {
-    Director* d = Director::getInstance();
-    d->getActionManager().removeAllFromTarget(this);
-    d->getScheduler().unscheduleAllForTarget(this);
-    d->getEventDispatcher()->removeEventListenersForTarget(this);
+    actionManager().removeAllFromTarget(this);
+    scheduler().unscheduleAllForTarget(this);
+    getEventDispatcher()->removeEventListenersForTarget(this);
 }
 
 void Node::enterTree() {
@@ -244,42 +250,41 @@ Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
 
 Action* Node::runAction(std::unique_ptr<Action> action) {
     if (!action) return nullptr;
-    return Director::getInstance()->getActionManager().add(std::move(action), this);
+    return actionManager().add(std::move(action), this);
 }
 void Node::stopAllActions() {
-    Director::getInstance()->getActionManager().removeAllFromTarget(this);
+    actionManager().removeAllFromTarget(this);
 }
 void Node::stopAction(Action* action) {
-    Director::getInstance()->getActionManager().remove(action);
+    actionManager().remove(action);
 }
 void Node::stopActionByTag(int tag) {
-    Director::getInstance()->getActionManager().removeByTag(tag, this);
+    actionManager().removeByTag(tag, this);
 }
 Action* Node::getActionByTag(int tag) const {
-    return Director::getInstance()->getActionManager().getByTag(tag, this);
+    return actionManager().getByTag(tag, this);
 }
 size_t Node::getNumberOfRunningActions() const {
-    return Director::getInstance()->getActionManager().countForTarget(this);
+    return actionManager().countForTarget(this);
 }
 
 // --- scheduling ---------------------------------------------------------------
 
 void Node::schedule(ScheduleCallback fn, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    Director::getInstance()->getScheduler().schedule(this, key, std::move(fn), interval, repeat,
-                                                     delay);
+    scheduler().schedule(this, key, std::move(fn), interval, repeat, delay);
 }
 void Node::scheduleOnce(ScheduleCallback fn, float delay, const std::string& key) {
-    Director::getInstance()->getScheduler().schedule(this, key, std::move(fn), 0, 0, delay);
+    scheduler().schedule(this, key, std::move(fn), 0, 0, delay);
 }
 void Node::unschedule(const std::string& key) {
-    Director::getInstance()->getScheduler().unschedule(this, key);
+    scheduler().unschedule(this, key);
 }
 bool Node::isScheduled(const std::string& key) const {
-    return Director::getInstance()->getScheduler().isScheduled(this, key);
+    return scheduler().isScheduled(this, key);
 }
 void Node::unscheduleAllCallbacks() {
-    Director::getInstance()->getScheduler().unscheduleAllForTarget(this);
+    scheduler().unscheduleAllForTarget(this);
 }
 void Node::scheduleUpdate() {
     if (isScheduled(kUpdateKey)) return;

@@ -256,46 +256,45 @@ void ParticleSystem::resetSystem() {
 void ParticleSystem::emitOne() {
     Random& rnd = Random::shared();
     const EmitterConfig& c = config_;
+    // Each call draws one random number, so the draws keep the order in which
+    // the fields below are written (braced lists are evaluated left to right).
+    auto vary = [&rnd](float base, float variance) { return base + variance * rnd.nextSigned(); };
+    auto varyColour = [&vary](Color4F base, Color4F variance) {
+        return clampColour({vary(base.r, variance.r), vary(base.g, variance.g),
+                            vary(base.b, variance.b), vary(base.a, variance.a)});
+    };
     Particle p;
     p.position = {c.sourcePositionVariance.x * rnd.nextSigned(),
                   c.sourcePositionVariance.y * rnd.nextSigned()};
-    p.timeToLive = std::max(0.0f, c.life + c.lifeVariance * rnd.nextSigned());
-    Color4F start = clampColour({c.startColor.r + c.startColorVariance.r * rnd.nextSigned(),
-                                 c.startColor.g + c.startColorVariance.g * rnd.nextSigned(),
-                                 c.startColor.b + c.startColorVariance.b * rnd.nextSigned(),
-                                 c.startColor.a + c.startColorVariance.a * rnd.nextSigned()});
-    Color4F end = clampColour({c.finishColor.r + c.finishColorVariance.r * rnd.nextSigned(),
-                               c.finishColor.g + c.finishColorVariance.g * rnd.nextSigned(),
-                               c.finishColor.b + c.finishColorVariance.b * rnd.nextSigned(),
-                               c.finishColor.a + c.finishColorVariance.a * rnd.nextSigned()});
+    p.timeToLive = std::max(0.0f, vary(c.life, c.lifeVariance));
+    Color4F start = varyColour(c.startColor, c.startColorVariance);
+    Color4F end = varyColour(c.finishColor, c.finishColorVariance);
     float inv = p.timeToLive > 0 ? 1.0f / p.timeToLive : 0.0f;
     p.color = start;
     p.deltaColor = {(end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv,
                     (end.a - start.a) * inv};
-    p.size = std::max(0.0f, c.startSize + c.startSizeVariance * rnd.nextSigned());
-    float endSize = c.finishSize < 0
-                        ? p.size
-                        : std::max(0.0f, c.finishSize + c.finishSizeVariance * rnd.nextSigned());
+    p.size = std::max(0.0f, vary(c.startSize, c.startSizeVariance));
+    float endSize =
+        c.finishSize < 0 ? p.size : std::max(0.0f, vary(c.finishSize, c.finishSizeVariance));
     p.deltaSize = (endSize - p.size) * inv;
-    float startSpin = c.startSpin + c.startSpinVariance * rnd.nextSigned();
-    float endSpin = c.endSpin + c.endSpinVariance * rnd.nextSigned();
+    float startSpin = vary(c.startSpin, c.startSpinVariance);
+    float endSpin = vary(c.endSpin, c.endSpinVariance);
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) * inv;
-    float a = (c.angle + c.angleVariance * rnd.nextSigned()) * kDegToRad;
+    float a = vary(c.angle, c.angleVariance) * kDegToRad;
     if (c.emitterType == 1) {
-        float startRadius = c.maxRadius + c.maxRadiusVariance * rnd.nextSigned();
-        float endRadius = c.minRadius + c.minRadiusVariance * rnd.nextSigned();
+        float startRadius = vary(c.maxRadius, c.maxRadiusVariance);
+        float endRadius = vary(c.minRadius, c.minRadiusVariance);
         p.radius = startRadius;
         p.deltaRadius = (endRadius - startRadius) * inv;
         p.angle = a;
-        p.degreesPerSecond =
-            (c.rotatePerSecond + c.rotatePerSecondVariance * rnd.nextSigned()) * kDegToRad;
+        p.degreesPerSecond = vary(c.rotatePerSecond, c.rotatePerSecondVariance) * kDegToRad;
         p.position = {-std::cos(a) * p.radius, -std::sin(a) * p.radius};
     } else {
-        float speed = c.speed + c.speedVariance * rnd.nextSigned();
+        float speed = vary(c.speed, c.speedVariance);
         p.direction = {std::cos(a) * speed, std::sin(a) * speed};
-        p.radialAccel = c.radialAccel + c.radialAccelVariance * rnd.nextSigned();
-        p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVariance * rnd.nextSigned();
+        p.radialAccel = vary(c.radialAccel, c.radialAccelVariance);
+        p.tangentialAccel = vary(c.tangentialAccel, c.tangentialAccelVariance);
     }
     particles_.push_back(p);
 }
