@@ -10,8 +10,9 @@
 //   wrong drop, 0.8 s after the end_manage that follows a correct drop);
 // - the coins of a preview, a hint or bought moves are tested at the tap and
 //   taken 1 s later, when the coin particle arrives, with no second test.
-//   Two purchases started within that second can therefore take the balance
-//   below zero; the balance is a signed int and the label shows it.
+//   The preview and the hint test the balance less the coins still on their
+//   way, so two of them started within that second cannot spend the same
+//   coins and take the balance below zero.
 #include "puzzle/puzzle_scene.h"
 
 #include <new>
@@ -399,11 +400,17 @@ void PuzzleScene::startCoinTrail(Vec2 from) {
     trail->setScale(designScale());
     trail->setDuration(1);
     keepParticle(this, coinTrail, "coinTrail", std::move(trail), 0);
+    helpCoinsOnTheWay += kHelpPrice;
     coinTrail->runAction(
         Sequence::create(MoveTo::create(1, designSpace(271, 977)), CallFunc::create([this] {
+                             helpCoinsOnTheWay -= kHelpPrice;
                              RuntimeAddCoinValue -= kHelpPrice;
                              coinLabel->setString(decimal(RuntimeAddCoinValue));
                          })));
+}
+
+bool PuzzleScene::canAffordHelp() const {
+    return RuntimeAddCoinValue - helpCoinsOnTheWay >= kHelpPrice;
 }
 
 // --- coin store, key release --------------------------------------------------
@@ -438,6 +445,10 @@ void PuzzleScene::FisrtThreeCome(float) {
         piecesToPlace = pieceCount - 1;
         movesLeft = startingMoves(style_, pieceCount);
         movesLabel->setString(decimal(movesLeft));
+        // The rating of no counted move yet: a level placed by hints alone
+        // would otherwise end with the rating (and reward) of the level
+        // played before it.
+        starManage = starRating(style_, pieceCount, movesUsed);
     }
 }
 
@@ -568,7 +579,7 @@ void PuzzleScene::previewOpenTest(Vec2 p) {
         return;
     }
     playEffect("button_touch.mp3");
-    if (RuntimeAddCoinValue < kHelpPrice) {
+    if (!canAffordHelp()) {
         requestCoinsPopup();
         return;
     }
@@ -605,7 +616,7 @@ void PuzzleScene::previewCloseTest(Vec2 p) {
 
 bool PuzzleScene::runHint(Vec2) {
     playEffect("button_touch.mp3");
-    if (RuntimeAddCoinValue < kHelpPrice) {
+    if (!canAffordHelp()) {
         requestCoinsPopup();
         return false;
     }
@@ -627,6 +638,10 @@ bool PuzzleScene::runHint(Vec2) {
     delayedCall(this, 0.6f, [] { playEffect("change_background_button.mp3"); });
     hintPiece = k;
     engine::Sprite* piece = trayPiece[k];
+    // A wrong drop's return leaves its board piece shrinking for 0.1 s after
+    // the tray piece is back and can be hinted; left running, that shrink
+    // would fly the hinted piece at scale 0.
+    boardPiece[k]->stopAllActions();
     // A piece still flying into the tray is given the slot it is flying to:
     // the point it has reached may lie below the screen, and the next piece
     // would be dealt there.

@@ -75,6 +75,31 @@ TEST_F(Flow, TheLastDropShowsThePictureAndHandsOverAtThreeSeconds) {
     EXPECT_EQ(starManage, 3);
 }
 
+TEST_F(Flow, ALevelPlacedByHintsAloneIsRatedByItsOwnMoves) {
+    // No counted move: the level earns what no move earns, three stars,
+    // whatever the level before it was rated (0: none since launch).
+    for (int before : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "rating before " << before);
+        TearDown();
+        SetUp();
+        starManage = before;
+        const int coins = 1100;         // eleven hints
+        openLevel(kCartoon, 7, coins);  // 12 pieces
+        waitUntil(1.2);
+        for (int placed = 0; placed < pack.pieceCount - 1; ++placed) {
+            h->tap(591, 979);
+            ASSERT_GE(stateOf("hintPiece"), 1) << "hint " << placed + 1;
+            h->wait(3.0);
+        }
+        EXPECT_EQ(stateOf("movesUsed"), 0);
+        EXPECT_EQ(RuntimeAddCoinValue, 0);
+        h->wait(1.2);
+        ASSERT_EQ(h->sceneName(), "LEvelCompletedscr");
+        EXPECT_EQ(starManage, 3);
+        EXPECT_EQ(RuntimeAddCoinValue, starReward(3));
+    }
+}
+
 TEST_F(Flow, KeyReleaseOpensTheLeavePopupAndFreezesTheScene) {
     openLevel(kCartoon, 1);
     waitUntil(0.5);  // the first deal is in flight

@@ -97,16 +97,70 @@ TEST_F(PreviewAndHint, AHintPlacesTheLowestDealtPieceWithoutUsingAMove) {
     EXPECT_EQ(store().getIntegerForKey("CoinScore", -1), 0);
 }
 
-TEST_F(PreviewAndHint, TwoPurchasesWithinOneSecondTakeTheBalanceBelowZero) {
-    openLevel(kCartoon, 1, 150);
+TEST_F(PreviewAndHint, APurchaseWithinTheSecondOfAnotherCountsTheCoinsStillOnTheirWay) {
+    // The preview, closed at once, then the hint: both before the preview's
+    // coins arrive. The hint may not spend the coins the preview holds.
+    const struct {
+        int coins;
+        bool hintStarts;
+        int coinsAfter;
+    } cases[] = {
+        {150, false, 50},
+        {199, false, 99},
+        {200, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coins);
+        TearDown();
+        SetUp();
+        openLevel(kCartoon, 1, c.coins);
+        waitUntil(1.2);
+        h->tap(kPreviewButton);
+        h->tap(kCloseArea);
+        h->clearTrace();
+        h->tap(kHintButton);
+        EXPECT_TRUE(played("button_touch.mp3"));
+        EXPECT_EQ(stateOf("hintPiece"), c.hintStarts ? 2 : 0);
+        EXPECT_EQ(stateOf("coinsPopupState"), c.hintStarts ? 0 : 1);
+        EXPECT_EQ(RuntimeAddCoinValue, c.coins);
+        h->wait(1.1);
+        EXPECT_EQ(RuntimeAddCoinValue, c.coinsAfter);
+        EXPECT_EQ(text("coinLabel"), std::to_string(c.coinsAfter));
+    }
+    // Once the preview's coins have arrived, the rest of the balance counts
+    // as usual.
+    TearDown();
+    SetUp();
+    openLevel(kCartoon, 1, 200);
     waitUntil(1.2);
     h->tap(kPreviewButton);
     h->tap(kCloseArea);
+    h->wait(1.05);
+    ASSERT_EQ(RuntimeAddCoinValue, 100);
     h->tap(kHintButton);
     EXPECT_EQ(stateOf("hintPiece"), 2);
-    h->wait(1.1);
-    EXPECT_EQ(RuntimeAddCoinValue, -50);
-    EXPECT_EQ(text("coinLabel"), "-50");
+}
+
+TEST_F(PreviewAndHint, AHintOnAPieceJustBackFromAWrongDropFliesItInSight) {
+    openLevel(kCartoon, 1, 100);  // tray: 3, 2, 5
+    waitUntil(1.2);
+    missOnBoard(2);
+    const double drop = sceneTime();
+    // Input and the tray piece are back at 0.8 s; the board piece shrinks
+    // until 0.9 s.
+    waitUntil(drop + 0.82);
+    ASSERT_EQ(stateOf("touchState"), 0);
+    ASSERT_GT(board(2)->getScale(), 0.0f);
+    h->tap(kHintButton);
+    ASSERT_EQ(stateOf("hintPiece"), 2);
+    for (double t : {0.1, 0.5, 0.9}) {
+        waitUntil(drop + 0.82 + t);
+        EXPECT_EQ(board(2)->getScale(), 1.0f) << t;
+    }
+    waitUntil(drop + 0.82 + 2.15);
+    EXPECT_EQ(board(2)->getScale(), 1.0f);
+    EXPECT_EQ(board(2)->getPosition(), pack.target[2]);
+    EXPECT_EQ(stateOf("placedCount"), 1);
 }
 
 TEST_F(PreviewAndHint, AHintDuringTheFirstDealDealsTheNextPieceIntoTheSlot) {
