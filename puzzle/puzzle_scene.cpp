@@ -10,9 +10,8 @@
 //   wrong drop, 0.8 s after the end_manage that follows a correct drop);
 // - the coins of a preview, a hint or bought moves are tested at the tap and
 //   taken 1 s later, when the coin particle arrives, with no second test.
-//   The preview and the hint test the balance less the coins still on their
-//   way, so two of them started within that second cannot spend the same
-//   coins and take the balance below zero.
+//   Two purchases started within that second can therefore take the balance
+//   below zero; the balance is a signed int and the label shows it.
 #include "puzzle/puzzle_scene.h"
 
 #include <new>
@@ -400,17 +399,11 @@ void PuzzleScene::startCoinTrail(Vec2 from) {
     trail->setScale(designScale());
     trail->setDuration(1);
     keepParticle(this, coinTrail, "coinTrail", std::move(trail), 0);
-    helpCoinsOnTheWay += kHelpPrice;
     coinTrail->runAction(
         Sequence::create(MoveTo::create(1, designSpace(271, 977)), CallFunc::create([this] {
-                             helpCoinsOnTheWay -= kHelpPrice;
                              RuntimeAddCoinValue -= kHelpPrice;
                              coinLabel->setString(decimal(RuntimeAddCoinValue));
                          })));
-}
-
-bool PuzzleScene::canAffordHelp() const {
-    return RuntimeAddCoinValue - helpCoinsOnTheWay >= kHelpPrice;
 }
 
 // --- coin store, key release --------------------------------------------------
@@ -445,10 +438,6 @@ void PuzzleScene::FisrtThreeCome(float) {
         piecesToPlace = pieceCount - 1;
         movesLeft = startingMoves(style_, pieceCount);
         movesLabel->setString(decimal(movesLeft));
-        // The rating of no counted move yet: a level placed by hints alone
-        // would otherwise end with the rating (and reward) of the level
-        // played before it.
-        starManage = starRating(style_, pieceCount, movesUsed);
     }
 }
 
@@ -579,7 +568,7 @@ void PuzzleScene::previewOpenTest(Vec2 p) {
         return;
     }
     playEffect("button_touch.mp3");
-    if (!canAffordHelp()) {
+    if (RuntimeAddCoinValue < kHelpPrice) {
         requestCoinsPopup();
         return;
     }
@@ -616,7 +605,7 @@ void PuzzleScene::previewCloseTest(Vec2 p) {
 
 bool PuzzleScene::runHint(Vec2) {
     playEffect("button_touch.mp3");
-    if (!canAffordHelp()) {
+    if (RuntimeAddCoinValue < kHelpPrice) {
         requestCoinsPopup();
         return false;
     }

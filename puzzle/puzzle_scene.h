@@ -123,9 +123,6 @@ class PuzzleScene : public engine::Layer {
 
     // Small shared pieces.
     void requestCoinsPopup();
-    /// Whether the balance, less the coins of trails still on their way,
-    /// pays a preview or a hint.
-    bool canAffordHelp() const;
     void startCoinTrail(engine::Vec2 from);
     void openLeavePopup(int localZ);
     void raiseBoardPiece(int k);
@@ -190,8 +187,6 @@ class PuzzleScene : public engine::Layer {
     /// point a piece still flying into the tray has reached, as the place to
     /// deal the next piece to (a mid-flight point can lie below the screen).
     engine::Vec2 trayHome[kPieceSlots] = {};
-    /// Coins of preview and hint trails that have not arrived yet.
-    int helpCoinsOnTheWay = 0;
 };
 
 /// Cartoon (category 1).
