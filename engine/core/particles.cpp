@@ -20,6 +20,9 @@ namespace engine {
 namespace {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+// Emitter files ask for tens or hundreds of particles; a count far past any
+// screen's worth would only allocate without bound.
+constexpr float kMaxParticles = 100000;
 
 // Emitter files write numbers as <real>, <integer> or even <string>.
 float number(plist_t dict, const char* key, float fallback) {
@@ -42,14 +45,14 @@ float number(plist_t dict, const char* key, float fallback) {
             return v ? 1.0f : 0.0f;
         }
         case PLIST_STRING: {
-            char* s = nullptr;
-            plist_get_string_val(item, &s);
+            // Not plist_get_string_val: it asserts that the string holds no
+            // NUL, which a binary plist can smuggle in.
+            const char* s = plist_get_string_ptr(item, nullptr);
             float v = fallback;
             if (s) {
                 char* end = nullptr;
                 float parsed = std::strtof(s, &end);
                 if (end != s) v = parsed;
-                std::free(s);
             }
             return v;
         }
@@ -58,14 +61,18 @@ float number(plist_t dict, const char* key, float fallback) {
     }
 }
 
+// Casting a float outside int's range (or NaN) is undefined: such a value
+// reads as the fallback.
+int whole(plist_t dict, const char* key, int fallback) {
+    float v = number(dict, key, static_cast<float>(fallback));
+    return v >= -2147483648.0f && v < 2147483648.0f ? static_cast<int>(v) : fallback;
+}
+
 std::string text(plist_t dict, const char* key) {
     plist_t item = plist_dict_get_item(dict, key);
     if (!item || plist_get_node_type(item) != PLIST_STRING) return {};
-    char* s = nullptr;
-    plist_get_string_val(item, &s);
-    std::string out = s ? s : "";
-    if (s) std::free(s);
-    return out;
+    const char* s = plist_get_string_ptr(item, nullptr);  // see number()
+    return s ? s : "";
 }
 
 Color4F colour(plist_t dict, const std::string& prefix, Color4F fallback) {
@@ -131,8 +138,9 @@ bool readConfig(const std::string& path, EmitterConfig& c, std::string& embedded
         plist_free(root);
         return false;
     }
-    c.emitterType = static_cast<int>(number(root, "emitterType", 0));
-    c.maxParticles = std::max(0, static_cast<int>(number(root, "maxParticles", 0)));
+    c.emitterType = whole(root, "emitterType", 0);
+    float maxParticles = number(root, "maxParticles", 0);
+    c.maxParticles = maxParticles > 0 ? static_cast<int>(std::min(maxParticles, kMaxParticles)) : 0;
     c.duration = number(root, "duration", -1);
     c.angle = number(root, "angle", 0);
     c.angleVariance = number(root, "angleVariance", 0);
@@ -165,8 +173,8 @@ bool readConfig(const std::string& path, EmitterConfig& c, std::string& embedded
     c.rotatePerSecondVariance = number(root, "rotatePerSecondVariance", 0);
     c.sourcePositionVariance = {number(root, "sourcePositionVariancex", 0),
                                 number(root, "sourcePositionVariancey", 0)};
-    c.blend.src = static_cast<int>(number(root, "blendFuncSource", 770));
-    c.blend.dst = static_cast<int>(number(root, "blendFuncDestination", 771));
+    c.blend.src = whole(root, "blendFuncSource", 770);
+    c.blend.dst = whole(root, "blendFuncDestination", 771);
     c.textureFileName = text(root, "textureFileName");
     embedded = text(root, "textureImageData");
     plist_free(root);

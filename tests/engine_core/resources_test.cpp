@@ -241,4 +241,49 @@ TEST_F(EngineTest, MissingParticleFileGivesAnEmptyEmitter) {
     EXPECT_EQ(capture.count("gone.plist"), 1u);
 }
 
+// A binary plist whose UTF-16 strings hold a NUL: libplist asserts on such a
+// string when asked for a copy of it, which took the game down.
+TEST_F(EngineTest, ParticleStringsWithANulReadUpToIt) {
+    // {"maxParticles": "7\0\u00e9", "textureFileName": "b.png\0\u00e9"}
+    const unsigned char plist[] = {
+        0x62, 0x70, 0x6c, 0x69, 0x73, 0x74, 0x30, 0x30, 0xd2, 0x01, 0x02, 0x03, 0x04, 0x5c, 0x6d,
+        0x61, 0x78, 0x50, 0x61, 0x72, 0x74, 0x69, 0x63, 0x6c, 0x65, 0x73, 0x5f, 0x10, 0x0f, 0x74,
+        0x65, 0x78, 0x74, 0x75, 0x72, 0x65, 0x46, 0x69, 0x6c, 0x65, 0x4e, 0x61, 0x6d, 0x65, 0x63,
+        0x00, 0x37, 0x00, 0x00, 0x00, 0xe9, 0x67, 0x00, 0x62, 0x00, 0x2e, 0x00, 0x70, 0x00, 0x6e,
+        0x00, 0x67, 0x00, 0x00, 0x00, 0xe9, 0x08, 0x0d, 0x1a, 0x2c, 0x33, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x42};
+    std::ofstream(assets_ + "/nul.plist", std::ios::binary)
+        .write(reinterpret_cast<const char*>(plist), sizeof plist);
+    auto p = ParticleSystem::create("nul.plist");
+    ASSERT_TRUE(p->isLoaded());
+    EXPECT_EQ(p->getConfig().maxParticles, 7);
+    EXPECT_EQ(p->getConfig().textureFileName, "b.png");
+    ASSERT_NE(p->getTexture(), nullptr);
+    EXPECT_EQ(p->getTexture()->width, 10);
+}
+
+// Counts no int holds were undefined to convert, and a count of billions had
+// the emitter reserve hundreds of gigabytes before its first frame.
+TEST_F(EngineTest, ParticleCountsOutOfRangeStayBounded) {
+    std::ofstream(assets_ + "/huge.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>maxParticles</key><real>2e9</real>
+<key>particleLifespan</key><real>1</real>
+<key>emitterType</key><real>1e10</real>
+<key>blendFuncSource</key><real>-1e20</real>
+<key>blendFuncDestination</key><string>nan</string>
+</dict></plist>)";
+    Layer* layer = runLayerScene();
+    auto* p = layer->addChild(ParticleSystem::create("huge.plist"));
+    ASSERT_TRUE(p->isLoaded());
+    EXPECT_GT(p->getConfig().maxParticles, 0);
+    EXPECT_LE(p->getConfig().maxParticles, 100000);
+    EXPECT_EQ(p->getConfig().emitterType, 0);
+    EXPECT_EQ(p->getBlendFunc().src, 770);
+    EXPECT_EQ(p->getBlendFunc().dst, 771);
+    frames(2);
+    EXPECT_GT(p->getParticleCount(), 0);
+}
+
 }  // namespace
