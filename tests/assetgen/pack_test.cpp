@@ -128,6 +128,32 @@ TEST_F(PackTest, ManifestRejectsMalformedText) {
     EXPECT_NE(error.find("/nonexistent/manifest.json"), std::string::npos);
 }
 
+// Text that nests without end, or numbers no field can hold, is bad input,
+// not a crash.
+TEST_F(PackTest, ManifestSurvivesDeepNestingAndHugeNumbers) {
+    Manifest m;
+    std::string error;
+    EXPECT_FALSE(assetgen::parseManifest(std::string(200000, '['), m, error));
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(assetgen::parseManifest(
+        R"({"version": 8.88889e+122, "targetMark": {"width": -1e10, "height": nan},
+            "files": [{"name": "a.png", "kind": "image", "size": -5, "width": 1e300}],
+            "categories": [{"index": 3e9, "levels": [{"level": 2, "dealOrder": [1e20]}]}]})",
+        m, error))
+        << error;
+    EXPECT_EQ(m.version, 0);
+    EXPECT_EQ(m.targetMarkWidth, 0);
+    EXPECT_EQ(m.targetMarkHeight, 0);
+    ASSERT_EQ(m.files.size(), 1u);
+    EXPECT_EQ(m.files[0].size, 0u);
+    EXPECT_EQ(m.files[0].width, 0);
+    ASSERT_EQ(m.categories.size(), 1u);
+    EXPECT_EQ(m.categories[0].index, 0);
+    ASSERT_EQ(m.categories[0].levels.size(), 1u);
+    EXPECT_EQ(m.categories[0].levels[0].level, 2);
+    EXPECT_EQ(m.categories[0].levels[0].dealOrder, std::vector<int>{0});
+}
+
 // Draws the placed pieces as the renderer does at exact fit: a piece of
 // w x h pixels centred on (tx, ty) covers the design rectangle
 // [tx - w/2, tx + w/2] x [ty - h/2, ty + h/2], and each design pixel takes the

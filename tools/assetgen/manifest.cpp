@@ -107,7 +107,11 @@ class Parser {
         }
         return eat('"');
     }
-    bool value(Value& v) {
+    // Nesting is bounded so that hostile text cannot exhaust the stack.
+    static constexpr int kMaxDepth = 200;
+
+    bool value(Value& v, int depth = 0) {
+        if (depth > kMaxDepth) return false;
         skip();
         if (p_ >= t_.size()) return false;
         const char c = t_[p_];
@@ -118,7 +122,7 @@ class Parser {
             do {
                 std::string key;
                 Value item;
-                if (!str(key) || !eat(':') || !value(item)) return false;
+                if (!str(key) || !eat(':') || !value(item, depth + 1)) return false;
                 v.fields.emplace_back(std::move(key), std::move(item));
             } while (eat(','));
             return eat('}');
@@ -129,7 +133,7 @@ class Parser {
             if (eat(']')) return true;
             do {
                 Value item;
-                if (!value(item)) return false;
+                if (!value(item, depth + 1)) return false;
                 v.items.push_back(std::move(item));
             } while (eat(','));
             return eat(']');
@@ -162,8 +166,15 @@ class Parser {
 double numberOf(const Value* v) {
     return v && v->type == Value::number ? v->n : 0;
 }
+// Casting a number outside the target type (or NaN) is undefined; such a
+// field reads as 0, like a missing one.
 int intOf(const Value* v) {
-    return static_cast<int>(numberOf(v));
+    const double n = numberOf(v);
+    return n > -2147483649.0 && n < 2147483648.0 ? static_cast<int>(n) : 0;
+}
+uint64_t sizeOf(const Value* v) {
+    const double n = numberOf(v);
+    return n > -1.0 && n < 18446744073709551616.0 ? static_cast<uint64_t>(n) : 0;
 }
 std::string stringOf(const Value* v) {
     return v && v->type == Value::string ? v->s : std::string();
@@ -263,7 +274,7 @@ bool parseManifest(const std::string& text, Manifest& m, std::string& error) {
         ManifestFile file;
         file.name = stringOf(f.get("name"));
         file.kind = stringOf(f.get("kind"));
-        file.size = static_cast<uint64_t>(numberOf(f.get("size")));
+        file.size = sizeOf(f.get("size"));
         file.width = intOf(f.get("width"));
         file.height = intOf(f.get("height"));
         m.files.push_back(std::move(file));
