@@ -151,7 +151,10 @@ bool generatePack(const PackOptions& opts, PackReport& report, std::string& erro
         error = opts.outDir + ": cannot be created (" + ec.message() + ")";
         return false;
     }
-    if (!initText(error)) return false;
+    if (!initText(error)) {
+        closeText();
+        return false;
+    }
     const std::string manifestPath = opts.outDir + "/manifest.json";
     std::filesystem::remove(manifestPath, ec);
 
@@ -192,6 +195,7 @@ bool generatePack(const PackOptions& opts, PackReport& report, std::string& erro
         });
     }
     for (std::thread& t : pool) t.join();
+    closeText();
     if (!shared.error.empty()) {
         error = shared.error;
         return false;

@@ -15,6 +15,7 @@ namespace {
 std::mutex textMutex;
 std::string fontPath;
 std::map<int, TTF_Font*> fonts;  // by point size and outline, under textMutex
+bool startedTtf = false;         // SDL_ttf counts its users; end only our start
 
 TTF_Font* fontFor(int size, int outline) {
     const int key = size * 64 + outline;
@@ -69,9 +70,12 @@ void composite(Image& img, SDL_Surface* surface, int left, int top, Rgba colour)
 bool initText(std::string& error) {
     std::lock_guard<std::mutex> lock(textMutex);
     if (!fontPath.empty()) return true;
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        error = std::string("SDL_ttf: ") + TTF_GetError();
-        return false;
+    if (TTF_WasInit() == 0) {
+        if (TTF_Init() != 0) {
+            error = std::string("SDL_ttf: ") + TTF_GetError();
+            return false;
+        }
+        startedTtf = true;
     }
     fontPath = findFont();
     if (fontPath.empty()) {
@@ -84,6 +88,17 @@ bool initText(std::string& error) {
         return false;
     }
     return true;
+}
+
+void closeText() {
+    std::lock_guard<std::mutex> lock(textMutex);
+    for (auto& entry : fonts)
+        if (entry.second) TTF_CloseFont(entry.second);
+    fonts.clear();
+    fontPath.clear();
+    if (startedTtf) TTF_Quit();
+    startedTtf = false;
+    FcFini();
 }
 
 void drawText(Image& img, const std::string& text, double cx, double cy, const TextStyle& style) {

@@ -13,6 +13,11 @@ namespace assetgen {
 /// no font can be found or SDL_ttf cannot start.
 bool initText(std::string& error);
 
+/// Closes the faces and lets SDL_ttf (when initText started it) and
+/// fontconfig free what they hold; drawText draws nothing until the next
+/// initText.
+void closeText();
+
 struct TextStyle {
     double size = 32;  ///< point size; shrunk to fit maxWidth
     Rgba fill{255, 255, 255, 255};
