@@ -92,13 +92,32 @@ std::string systemSansFile() {
     return found;
 }
 
+enum class TtfState { unknown, ready, failed };
+TtfState ttfState = TtfState::unknown;
+// SDL_ttf counts its users; only a start made here is ended by closeFonts.
+bool startedTtf = false;
+
 bool ensureTtf() {
-    static const bool ready = [] {
-        if (TTF_WasInit() || TTF_Init() == 0) return true;
-        log(LogPriority::error, "font", std::string("SDL_ttf could not start: ") + TTF_GetError());
-        return false;
-    }();
-    return ready;
+    if (ttfState == TtfState::unknown) {
+        if (TTF_WasInit()) {
+            ttfState = TtfState::ready;
+        } else if (TTF_Init() == 0) {
+            ttfState = TtfState::ready;
+            startedTtf = true;
+        } else {
+            log(LogPriority::error, "font",
+                std::string("SDL_ttf could not start: ") + TTF_GetError());
+            ttfState = TtfState::failed;
+        }
+    }
+    return ttfState == TtfState::ready;
+}
+
+// By path and pixel size; a file that cannot be opened is kept as nullptr so
+// that it is tried (and logged) once.
+std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
+    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    return fonts;
 }
 
 }  // namespace
@@ -115,7 +134,7 @@ int fontPixelSize(float pointSize) {
 /// drawing; nullptr when it cannot be opened (logged once per file).
 TTF_Font* openCachedFont(const std::string& path, float pointSize) {
     if (path.empty() || !ensureTtf()) return nullptr;
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    auto& fonts = openFonts();
     auto key = std::make_pair(path, fontPixelSize(pointSize));
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
@@ -168,6 +187,16 @@ TextExtent measureText(const std::string& assetDir, std::string_view fontFile, f
     // height; the renderer stacks lines the same way.
     extent.height = static_cast<float>((lines - 1) * TTF_FontLineSkip(font) + TTF_FontHeight(font));
     return extent;
+}
+
+void closeFonts() {
+    for (auto& entry : openFonts())
+        if (entry.second) TTF_CloseFont(entry.second);
+    openFonts().clear();
+    if (startedTtf) TTF_Quit();
+    startedTtf = false;
+    ttfState = TtfState::unknown;
+    FcFini();
 }
 
 }  // namespace engine

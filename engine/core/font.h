@@ -25,4 +25,10 @@ std::string resolveFontPath(const std::string& assetDir, std::string_view fontFi
 TextExtent measureText(const std::string& assetDir, std::string_view fontFile, float pointSize,
                        std::string_view text);
 
+/// Closes every font opened for measuring and drawing, and lets SDL_ttf (when
+/// this file started it) and fontconfig free what they hold, so that a leak
+/// checker sees a clean exit. Call it at exit, after the last label is drawn;
+/// a later measure opens what it needs again.
+void closeFonts();
+
 }  // namespace engine

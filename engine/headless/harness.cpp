@@ -9,6 +9,7 @@
 #include "engine/core/application.h"
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/font.h"
 #include "engine/core/glview.h"
 #include "engine/core/layer.h"
 #include "engine/core/node.h"
@@ -93,9 +94,21 @@ std::string_view traceEventName(std::string_view line) {
     return line.substr(start, end - start);
 }
 
+namespace {
+HarnessOptions withFrameAndFolders(Size frame, std::string assetDir, std::string dataDir,
+                                   uint32_t seed) {
+    HarnessOptions options;
+    options.frame = frame;
+    options.assetDir = std::move(assetDir);
+    options.dataDir = std::move(dataDir);
+    options.seed = seed;
+    return options;
+}
+}  // namespace
+
 Harness::Harness(Application& app, Size frame, std::string assetDir, std::string dataDir,
                  uint32_t seed)
-    : Harness(app, HarnessOptions{frame, std::move(assetDir), std::move(dataDir), seed}) {}
+    : Harness(app, withFrameAndFolders(frame, std::move(assetDir), std::move(dataDir), seed)) {}
 
 Harness::Harness(Application& app, HarnessOptions options)
     : app_(app), options_(std::move(options)) {
@@ -127,6 +140,9 @@ Harness::Harness(Application& app, HarnessOptions options)
 
 Harness::~Harness() {
     resetEngine();
+    // Last, once no scene is left to draw a label: a run under a leak checker
+    // then ends with no font or fontconfig data still held.
+    closeFonts();
     Trace::setSink(nullptr);
     Trace::setClock(nullptr);
     if (!options_.keepViewFactory) GLView::setFactory(nullptr);

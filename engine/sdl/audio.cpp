@@ -85,7 +85,11 @@ bool MixerAudio::backendMusicActive() const {
 bool MixerAudio::backendLoadEffect(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second != nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    // The file is opened and closed here rather than by Mix_LoadWAV: this
+    // SDL_mixer (2.6) does not close it when it cannot tell the format.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
+    if (file) SDL_RWclose(file);
     chunks_[path] = chunk;
     return chunk != nullptr;
 }

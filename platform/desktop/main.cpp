@@ -18,6 +18,7 @@
 #include "app/game_app.h"
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/font.h"
 #include "engine/core/random.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/run.h"
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
         status = runWindowed(app, options, assets);
     }
     applicationOwner().reset();
+    engine::closeFonts();
     SDL_Quit();
     return status;
 }

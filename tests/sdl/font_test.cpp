@@ -69,4 +69,16 @@ TEST(Fonts, UnreadableFontFileMeasuresNothingAndSaysSoOnce) {
     EXPECT_EQ(log.count("broken.ttf"), 1u);
 }
 
+TEST(Fonts, MeasureAgainAfterClosingTheFonts) {
+    TextExtent before = measureText("", "DejaVu Serif.ttf", 24, "Mosaico");
+    closeFonts();
+    TextExtent after = measureText("", "DejaVu Serif.ttf", 24, "Mosaico");
+    EXPECT_GT(before.width, 0);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    closeFonts();
+    // A family not looked up before goes through fontconfig, started again.
+    EXPECT_TRUE(endsWith(resolveFontPath("", "DejaVu Sans Mono.ttf"), "/DejaVuSansMono.ttf"));
+}
+
 }  // namespace
