@@ -77,6 +77,8 @@ TEST(AssetCatalog, AgreesWithTheCategoryStyles) {
         // Piece images are sized for the tray and marker scales of the row.
         EXPECT_FLOAT_EQ(style->trayScale, static_cast<float>(assetgen::trayScaleOf(c)));
         EXPECT_FLOAT_EQ(style->markerScale, static_cast<float>(assetgen::markerScaleOf(c)));
+        // Piece heights follow the lift of the drag.
+        EXPECT_FLOAT_EQ(style->dragLift, static_cast<float>(assetgen::dragLiftOf(c)));
         for (int l = 1; l <= kLevelsPerCategory; ++l) {
             const std::string picture = style->pictureImage.empty()
                                             ? std::string(levelTable(c, l).picture)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/levels.h"
+#include "tools/assetgen/board_cut.h"
 #include "tools/assetgen/catalog.h"
 #include "tools/assetgen/manifest.h"
 #include "tools/assetgen/png_io.h"
@@ -215,20 +216,35 @@ bool dropIsCorrect(const assetgen::ManifestPiece& p, double markerScale, int mar
     return std::abs(dx) <= tx && std::abs(dy) <= ty;
 }
 
+// What the player sees: the dragged piece is drawn with anchor (0.5, 0.1) at
+// the finger f, so its centre is at f + (0, 0.4 h), while the probe rides at
+// f + (0, dragLift). A piece drawn with its centre (ex, ey) off its target
+// puts the probe at (ex, ey + dragLift - 0.4 h) off it.
+bool drawnDropIsCorrect(const assetgen::ManifestPiece& p, const assetgen::ManifestCategory& cat,
+                        int mark, double ex, double ey) {
+    const double lift = assetgen::dragLiftOf(cat.index);
+    return dropIsCorrect(p, cat.markerScale, mark, ex, ey + lift - 0.4 * p.height);
+}
+
+// Probe offsets, as the puzzle tests drag them. In y the tolerance is what
+// the drag lift leaves (the height is 2.5 dragLift, see below): a probe within
+// 0.3 dragLift of its target (21, 18 or 15 points) counts, where it was about
+// half a piece before the heights followed the lift.
 TEST_F(PackTest, DropsNearTheTargetCountAndDropsOnNeighboursDoNot) {
     const int mark = manifest_->targetMarkWidth;
     int neighbourHits = 0, tooStrict = 0, crowdedTray = 0;
     for (const auto& cat : manifest_->categories) {
+        const double nearY = 0.3 * assetgen::dragLiftOf(cat.index);
         for (const auto& level : cat.levels) {
             for (const auto& p : level.pieces) {
-                // Within about half a piece of its own target, in any
-                // direction: a piece spans about the distance to its nearest
-                // neighbour, and the easy tiers' pieces (pitch about 86) are
-                // capped by the room in the tray at about 50.
-                const double near = std::min(0.45 * p.nearest, 50.0);
+                // Within about half a piece of its own target in x: a piece
+                // spans about the distance to its nearest neighbour, and the
+                // easy tiers' pieces (pitch about 86) are capped by the room
+                // in the tray at about 50.
+                const double nearX = std::min(0.45 * p.nearest, 50.0);
                 bool right = true;
-                for (double dx : {-near, 0.0, near}) {
-                    for (double dy : {-near, 0.0, near})
+                for (double dx : {-nearX, 0.0, nearX}) {
+                    for (double dy : {-nearY, 0.0, nearY})
                         right = right && dropIsCorrect(p, cat.markerScale, mark, dx, dy);
                 }
                 tooStrict += !right;
@@ -244,12 +260,49 @@ TEST_F(PackTest, DropsNearTheTargetCountAndDropsOnNeighboursDoNot) {
                 // Tray pieces at rest stand 177 points apart.
                 crowdedTray += cat.trayScale * p.width > 177;
                 EXPECT_NEAR(p.toleranceX, (0.3 * p.width + cat.markerScale * mark) / 2, 1e-9);
+                EXPECT_NEAR(p.toleranceY, (0.3 * p.height + cat.markerScale * mark) / 2, 1e-9);
             }
         }
     }
     EXPECT_EQ(neighbourHits, 0);
     EXPECT_EQ(tooStrict, 0);
     EXPECT_EQ(crowdedTray, 0);
+}
+
+// A piece let go where it is drawn exactly on its place is placed, in every
+// level; drawn on a neighbour's place it is not. Each image is 2.5 dragLift
+// tall (one point more where pixel centres would meet texel edges), so the
+// drawn piece and the probe agree, unless its cell needs more; then the
+// drawn place still counts while 0.25 h <= dragLift + markerScale * mark / 2.
+TEST_F(PackTest, APieceDrawnOnItsPlaceDropsThereAndOnANeighboursPlaceDoesNot) {
+    const int mark = manifest_->targetMarkHeight;
+    for (const auto& cat : manifest_->categories) {
+        const double lift = assetgen::dragLiftOf(cat.index);
+        for (const auto& level : cat.levels) {
+            for (const auto& p : level.pieces) {
+                SCOPED_TRACE(p.image);
+                EXPECT_GE(p.height, 2.5 * lift);
+                EXPECT_LE(0.25 * p.height, lift + cat.markerScale * mark / 2.0);
+                EXPECT_TRUE(drawnDropIsCorrect(p, cat, mark, 0, 0))
+                    << "height " << p.height << ", lift " << lift;
+                if (p.height <= 2.5 * lift + 1) {
+                    // Drawn a little off in any direction still counts.
+                    const double nearX = std::min(0.45 * p.nearest, 50.0), nearY = 0.3 * lift;
+                    for (double ex : {-nearX, nearX}) {
+                        for (double ey : {-nearY, nearY})
+                            EXPECT_TRUE(drawnDropIsCorrect(p, cat, mark, ex, ey))
+                                << ex << ", " << ey;
+                    }
+                }
+                for (const auto& q : level.pieces) {
+                    if (q.piece == p.piece) continue;
+                    EXPECT_FALSE(drawnDropIsCorrect(p, cat, mark, q.targetX - p.targetX,
+                                                    q.targetY - p.targetY))
+                        << "drawn on piece " << q.piece << "'s place";
+                }
+            }
+        }
+    }
 }
 
 TEST_F(PackTest, ParticlePlistsUseTheEmitterFormat) {

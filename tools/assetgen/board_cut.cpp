@@ -13,6 +13,8 @@ namespace {
 // Tray slots stand 177 points apart; a tray piece's box stays inside that.
 constexpr double kTrayRoom = 170;
 constexpr double kToleranceShare = 0.55;
+// A texel grid this far from the pixel grid leaves sampling to rounding.
+constexpr double kNearTexelEdge = 0.4;
 
 // Distance of a texel grid origin from the pixel grid: 0 aligned, 0.5 the
 // worst case, where pixel centres fall on texel edges.
@@ -35,11 +37,14 @@ int fitWidth(double tx, int minX, int maxX, int want) {
     return w;
 }
 
+// The height is held to its wanted value unless pixel centres would come
+// close to texel edges: one point more moves the dragged piece only 0.4
+// points against the probe.
 int fitHeight(double ty, int minY, int maxY, int want) {
     int h = std::max(1, static_cast<int>(2 * std::max(ty - minY, maxY - ty)) - 2);
     while (!(originTop(ty, h) >= maxY && originTop(ty, h) - (h - 1) <= minY)) ++h;
     h = std::max(h, want);
-    if (misalignment(ty + (h + 1) / 2.0) < misalignment(ty + h / 2.0)) ++h;
+    if (misalignment(ty + h / 2.0) > kNearTexelEdge) ++h;
     return h;
 }
 
@@ -61,6 +66,11 @@ double markerScaleOf(int categoryIndex) {
     return categoryIndex >= 5 ? 0.6 : 1.0;
 }
 
+double dragLiftOf(int categoryIndex) {
+    static constexpr double kLifts[3] = {70, 60, 50};
+    return kLifts[categoryAssets(categoryIndex).tier];
+}
+
 LevelCut cutLevel(const PuzzleLevel& level, int categoryIndex) {
     LevelCut cut;
     cut.board = boardRect(categoryIndex);
@@ -72,6 +82,29 @@ LevelCut cutLevel(const PuzzleLevel& level, int categoryIndex) {
         cut.pieces.push_back({i, p, 0, 0, 0, 0, 0, 0, 0});
     }
 
+    const int wantHeight =
+        static_cast<int>(std::lround(dragLiftOf(categoryIndex) / kDragAnchorToCentre));
+    // One point short of half the height leaves room for the alignment step.
+    const double reachY = wantHeight / 2.0 - 1;
+    const double trayCap = kTrayRoom / trayScaleOf(categoryIndex);
+    const double reachX = std::floor(trayCap) / 2 - 1;
+    // A pixel goes to the nearest target whose piece can hold it within the
+    // wanted height and the tray's width; failing that, within the width,
+    // which the tray needs; failing that, to the nearest target.
+    auto ownerOf = [&](double cx, double cy) {
+        int best[3] = {-1, -1, -1};
+        double bestD[3];
+        for (int i = 0; i < n; ++i) {
+            const double d = (cx - tx[i]) * (cx - tx[i]) + (cy - ty[i]) * (cy - ty[i]);
+            const bool inX = std::abs(cx - tx[i]) <= reachX;
+            const bool inY = std::abs(cy - ty[i]) <= reachY;
+            const bool tier[3] = {inX && inY, inX, true};
+            for (int t = 0; t < 3; ++t) {
+                if (tier[t] && (best[t] < 0 || d < bestD[t])) best[t] = i, bestD[t] = d;
+            }
+        }
+        return best[0] >= 0 ? best[0] : best[1] >= 0 ? best[1] : best[2];
+    };
     const BoardRect& b = cut.board;
     cut.owner.assign(static_cast<size_t>(b.width) * b.height, 0);
     std::vector<int> minX(n, std::numeric_limits<int>::max()),
@@ -83,19 +116,13 @@ LevelCut cutLevel(const PuzzleLevel& level, int categoryIndex) {
         for (int col = 0; col < b.width; ++col) {
             const int designX = b.left + col;
             const double cx = designX + 0.5;
-            int best = 0;
-            double bestD = std::numeric_limits<double>::max();
-            for (int i = 0; i < n; ++i) {
-                const double d = (cx - tx[i]) * (cx - tx[i]) + (cy - ty[i]) * (cy - ty[i]);
-                if (d < bestD) bestD = d, best = i;
-            }
+            const int best = ownerOf(cx, cy);
             cut.owner[static_cast<size_t>(row) * b.width + col] = static_cast<uint8_t>(best + 1);
             minX[best] = std::min(minX[best], designX), maxX[best] = std::max(maxX[best], designX);
             minY[best] = std::min(minY[best], designY), maxY[best] = std::max(maxY[best], designY);
         }
     }
 
-    const double trayCap = kTrayRoom / trayScaleOf(categoryIndex);
     const double mark = markerScaleOf(categoryIndex) * kTargetMarkSize;
     for (int i = 0; i < n; ++i) {
         PieceCut& piece = cut.pieces[i];
@@ -114,9 +141,9 @@ LevelCut cutLevel(const PuzzleLevel& level, int categoryIndex) {
             minY[i] = maxY[i] = static_cast<int>(std::floor(ty[i]));
         }
         const double wantSpan = (2 * kToleranceShare * nearest - mark) / kProbeScale;
-        const int want = static_cast<int>(std::min(std::ceil(wantSpan), std::floor(trayCap)));
-        piece.width = fitWidth(tx[i], minX[i], maxX[i], want);
-        piece.height = fitHeight(ty[i], minY[i], maxY[i], want);
+        const int wantWidth = static_cast<int>(std::min(std::ceil(wantSpan), std::floor(trayCap)));
+        piece.width = fitWidth(tx[i], minX[i], maxX[i], wantWidth);
+        piece.height = fitHeight(ty[i], minY[i], maxY[i], wantHeight);
         piece.texelOriginX = originX(tx[i], piece.width);
         piece.texelOriginTop = originTop(ty[i], piece.height);
         piece.nearest = nearest;

@@ -3,25 +3,38 @@
 // The whole picture is drawn centred on the design point (388, 576) at scale
 // 1, so one picture pixel is one design point. Every pixel of the picture
 // belongs to the piece whose placed target (its design point plus its
-// pixelTweak) is nearest to the pixel's centre; ties go to the lower piece
-// number. A piece image is centred exactly on its target, because a placed
-// board piece is drawn with anchor (0.5, 0.5) at its target mark's position,
-// at scale 1: so texel column c of piece i covers the design x range
-// [tx - w/2 + c, tx - w/2 + c + 1), and the pixel of the picture whose centre
-// lies in it is the one the texel copies. That makes the placed pieces cover
-// every picture pixel exactly once when drawn with nearest sampling.
+// pixelTweak) is nearest to the pixel's centre among those whose image can
+// hold it at the height the drag wants (below) and within the tray's width;
+// failing that, the nearest within the tray's width; failing that, the
+// nearest. Ties go to the lower piece number. Only the few cells of pixels
+// that no target stands close enough to come out taller. A piece image is
+// centred exactly on its target, because a placed board piece is drawn with
+// anchor (0.5, 0.5) at its target mark's position, at scale 1: so texel
+// column c of piece i covers the design x range [tx - w/2 + c,
+// tx - w/2 + c + 1), and the pixel of the picture whose centre lies in it is
+// the one the texel copies. That makes the placed pieces cover every picture
+// pixel exactly once when drawn with nearest sampling.
 //
 // The drop test (touch-up) accepts a drop when the probe, the tray piece at
 // scale 0.3, overlaps the target mark: |dx| <= (0.3 w + ms * 4) / 2 and
 // likewise in y, with the 4 x 4 "CloseSelected.png" at the category's marker
-// scale ms. The mark is kept tiny because it is shared by every piece while
-// some targets stand only 29 points apart (food levels 1 to 4): there, the
-// piece images alone already allow nearly that much. Each piece image is
-// instead padded with transparent texels to a size whose tolerance is about
-// 0.55 of the distance to the nearest other target, so a drop within about
-// half a piece of the target is right and a drop on a neighbour's target is
-// wrong. The padding stops where a tray piece would grow wider than 170
-// points, the room between two tray slots.
+// scale ms. The player does not see the probe, though: the dragged piece is
+// drawn with anchor (0.5, 0.1) at the finger, so its centre is 0.4 h above
+// the finger, while the probe rides the category's dragLift L above it. A
+// piece drawn exactly on its place puts the probe 0.4 h - L below the target.
+// So the height is what makes a drop that looks right count: h = 2.5 L puts
+// the probe on the target. Where the piece's own cell is taller than that,
+// the image is the smallest that holds the cell, and a drop that looks right
+// still counts while 0.25 h <= L + ms * 4 / 2.
+//
+// The mark is kept tiny because it is shared by every piece while some
+// targets stand only 29 points apart (food levels 1 to 4): there, the piece
+// images alone already allow nearly that much. The width, which does not
+// move the drawn piece against the probe, is padded with transparent texels
+// to a size whose tolerance is about 0.55 of the distance to the nearest
+// other target, so a drop within about half a piece of the target is right
+// and a drop on a neighbour's target is wrong. The padding stops where a tray
+// piece would grow wider than 170 points, the room between two tray slots.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +68,10 @@ inline constexpr double kProbeScale = 0.3;
 /// The category row values that size pieces.
 double trayScaleOf(int categoryIndex);
 double markerScaleOf(int categoryIndex);
+double dragLiftOf(int categoryIndex);
+/// The share of a piece's height between its centre and the point under the
+/// finger while it is dragged (anchor (0.5, 0.1)).
+inline constexpr double kDragAnchorToCentre = 0.4;
 
 struct PieceCut {
     int piece;           ///< 1 ... N
