@@ -305,6 +305,91 @@ TEST_F(PackTest, APieceDrawnOnItsPlaceDropsThereAndOnANeighboursPlaceDoesNot) {
     }
 }
 
+// A node's box on the design canvas: its image's size times its scale,
+// centred on its position (every screen node has anchor (0.5, 0.5)).
+struct Placed {
+    const char* image;
+    double x, y, scale;
+};
+
+// Buttons and badges that the screens put side by side, at the largest scale
+// their pulse or pop reaches: the boxes of a row must not meet, or a tap on
+// one could land on the other and the art would look crowded.
+TEST_F(PackTest, NeighbouringButtonsKeepTheirBoxesApart) {
+    const std::vector<std::vector<Placed>> rows = {
+        // The puzzle's top bar; the level badge pops to 1.1.
+        {{"levelcountlev_10.png", 407, 976, 1.1},
+         {"privew_btn.png", 496, 979, 1},
+         {"hint_btn.png", 591, 979, 1},
+         {"lev.comp_level_btn.png", 703, 971, 1}},
+        // The not-enough-coins popup in the puzzle.
+        {{"lev.comp_level_btn.png", 274, 330, 1}, {"restart_btn.png", 456, 330, 1}},
+        // The no-more-moves popup.
+        {{"get_5_btn.png", 269, 327, 1}, {"get_10_btn.png", 480, 327, 1}},
+        // The level-completed screen, menu pulsing to 1.0 and next to 0.9.
+        {{"lev.comp_level_btn.png", 296, 229, 1}, {"next_btn.png", 508, 229, 0.9}},
+        // The leave popup, placed 90 lower than its design points.
+        {{"exitPupupyes_btn.png", 132, 80, 1},
+         {"exitPupupmore_btn.png", 387, 80, 1},
+         {"exitPupupno_btn.png", 636, 80, 1}},
+    };
+    for (const auto& row : rows) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            for (size_t j = i + 1; j < row.size(); ++j) {
+                const assetgen::ManifestFile* a = manifest_->findFile(row[i].image);
+                const assetgen::ManifestFile* b = manifest_->findFile(row[j].image);
+                ASSERT_NE(a, nullptr);
+                ASSERT_NE(b, nullptr);
+                const double gapX = std::abs(row[i].x - row[j].x) -
+                                    (a->width * row[i].scale + b->width * row[j].scale) / 2;
+                const double gapY = std::abs(row[i].y - row[j].y) -
+                                    (a->height * row[i].scale + b->height * row[j].scale) / 2;
+                EXPECT_TRUE(gapX > 0 || gapY > 0) << row[i].image << " meets " << row[j].image;
+            }
+        }
+    }
+}
+
+// Where a screen lays stars or buttons over a panel, the panel shows only
+// its plain fill there (one colour a row), so no heading or text is hidden.
+TEST_F(PackTest, PanelsLeaveThePlacesOfWhatLiesOnThemPlain) {
+    struct Region {
+        const char* panel;
+        double cx, cy;                    // where the screen puts the panel
+        double left, bottom, right, top;  // design points that must be plain
+        const char* what;
+    };
+    const Region regions[] = {
+        {"lev.comp_popup.png", 383, 577, 235, 821, 551, 971, "the breathing stars"},
+        {"youdontenoughcoin.png", 385, 526, 226, 290, 541, 370, "the menu and restart buttons"},
+        {"exitPupuppanel.png", 383, 233, 47, 40, 721, 120, "the yes, more apps and no buttons"},
+        {"top_panel.png", 385, 968, 31, 940, 75, 974, "the moves label"},
+        {"top_panel.png", 385, 968, 228, 964, 322, 998, "the balance, up to five digits"},
+        {"top_panel.png", 385, 968, 354, 948, 750, 1004, "the level badge and the buttons"},
+    };
+    for (const Region& r : regions) {
+        SCOPED_TRACE(r.panel);
+        const Image img = image(r.panel);
+        ASSERT_GT(img.width, 0);
+        const double left = r.cx - img.width / 2.0, top = r.cy + img.height / 2.0;
+        int busyRows = 0;
+        for (int row = static_cast<int>(top - r.top); row < static_cast<int>(top - r.bottom);
+             ++row) {
+            const int c0 = static_cast<int>(r.left - left), c1 = static_cast<int>(r.right - left);
+            ASSERT_GE(row, 0);
+            ASSERT_LT(row, img.height);
+            ASSERT_GE(c0, 0);
+            ASSERT_LT(c1, img.width);
+            bool plain = true;
+            for (int c = c0 + 1; c <= c1; ++c)
+                plain = plain &&
+                        std::memcmp(&img.at(c, row), &img.at(c0, row), sizeof(assetgen::Rgba)) == 0;
+            busyRows += !plain;
+        }
+        EXPECT_EQ(busyRows, 0) << "art under " << r.what;
+    }
+}
+
 TEST_F(PackTest, ParticlePlistsUseTheEmitterFormat) {
     const char* required[] = {"emitterType",
                               "maxParticles",

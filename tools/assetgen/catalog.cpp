@@ -104,8 +104,11 @@ void addScreens(Builder& b) {
         b.image(banners[k - 1], S::banner, 380, 96, kCategories[k - 1].title, tileColours[k - 1]);
     }
     // The menu button serves the puzzle's top bar (between the hint button
-    // and the window edge), level selection's back, and the popups.
-    b.image("lev.comp_level_btn.png", S::button, 96, 72, "MENU", 0xFD79A8);
+    // and the window edge), level selection's back, and the popups. Every
+    // one of these leads to category selection, straight or through the
+    // leave popup: so it shows the category grid and says MENU, where BACK
+    // would not fit a finished level.
+    b.image("lev.comp_level_btn.png", S::button, 96, 72, "MENU", 0xFD79A8, 1);
 
     // Level completed: the panel's own space puts the level picture at
     // (356, 384), centred in a 712 x 800 panel; stars near its top edge.
@@ -124,7 +127,9 @@ void addScreens(Builder& b) {
 
     // Leave-the-puzzle popup: panel at (383, 233) with its buttons along
     // y 80 at x 132, 387 and 636.
-    b.image("exitPupuppanel.png", S::panel, 740, 420, "LEAVE THE PUZZLE?", 0x81ECEC, 4);
+    // It opens from the level-completed screen too, and from the puzzle yes
+    // drops the level in play: it asks only where yes leads.
+    b.image("exitPupuppanel.png", S::panel, 740, 420, "BACK TO THE MENU?", 0x81ECEC, 4);
     b.image("exitPupupyes_btn.png", S::button, 170, 80, "YES", 0x00B894);
     b.image("exitPupupno_btn.png", S::button, 170, 80, "NO", 0xD63031);
 
@@ -134,8 +139,10 @@ void addScreens(Builder& b) {
     b.image("down_panel.png", S::trayPanel, 768, 230, "", 0x2D3436);
     b.image("privew_btn.png", S::roundButton, 84, 84, "VIEW", 0x0984E3);
     b.image("hint_btn.png", S::roundButton, 84, 84, "HINT", 0xE17055);
+    // The level badge pops to 1.1: 80 wide, its box then ends at x 451,
+    // short of the preview button's at 454.
     for (int i = 1; i <= 10; ++i) {
-        b.image(formatName("levelcountlev_%d.png", i), S::badge, 96, 50,
+        b.image(formatName("levelcountlev_%d.png", i), S::badge, 80, 50,
                 "LEVEL " + std::to_string(i), 0x6C5CE7);
     }
     // The preview panel's size puts its close sign, drawn at (531, 529) of

@@ -61,6 +61,18 @@ void coinIcon(Image& img, double cx, double cy, double r) {
         static_cast<int>(cx + r + 1), static_cast<int>(cy + r + 1));
 }
 
+// The category grid that every menu button leads back to: three by two
+// tiles in a box of w x h centred on (cx, cy).
+void menuGrid(Image& img, double cx, double cy, double w, double h, Rgba c) {
+    const double gap = w * 0.1, tw = (w - 2 * gap) / 3, th = (h - gap) / 2;
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            fillRoundRect(img, cx - w / 2 + tw / 2 + col * (tw + gap),
+                          cy - h / 2 + th / 2 + row * (th + gap), tw, th, tw * 0.25, c);
+        }
+    }
+}
+
 void drawBackground(Image& img, Rgba c, int variant) {
     const double w = img.width, h = img.height;
     const uint32_t seed = 1000u + variant;
@@ -103,20 +115,34 @@ void drawPanel(Image& img, const ImageRecipe& r) {
         },
         vertical(shade(c, 1.3), shade(c, 0.9), 0, h), 0, 0, img.width, img.height);
     // A heading ribbon near the top; the preview panel keeps its top right
-    // corner free for its close sign.
-    const double ribbonY = std::min(70.0, h * 0.16);
+    // corner free for its close sign. On the level-completed panel the stars
+    // take the top (their boxes reach down to design y 821 while they
+    // breathe) and the coin label sits under them: its heading goes between
+    // the level picture (down to y 391) and the buttons (up to y 269), at
+    // y 330, which is 153 above the panel's bottom edge at y 177.
+    const double ribbonY = r.variant == 3 ? h - 153 : std::min(70.0, h * 0.16);
     const double ribbonW = r.variant == 5 ? w * 0.6 : w * 0.8;
     const double ribbonX = r.variant == 5 ? w * 0.4 : w / 2;
     fillRoundRect(img, ribbonX, ribbonY, ribbonW, 64, 18, shade(c, 0.6));
     drawText(img, r.text, ribbonX, ribbonY, label(34, ribbonW - 24));
+    // The coins message is shown for a category that costs more than the
+    // balance as well as for moves, preview and hint in the puzzle, so it
+    // names no price; the puzzle's menu and restart buttons stand on its
+    // rows 456 to 536 (design y 290 to 370), below the text.
     if (r.variant == 1) {
         coinIcon(img, w / 2 - 60, h * 0.45, 42);
         coinIcon(img, w / 2 + 60, h * 0.45, 42);
-        drawText(img, "100 coins buy a preview or a hint", w / 2, h * 0.62, label(22, w - 60));
+        drawText(img, "Finish levels to earn coins", w / 2, h * 0.62, label(24, w - 60));
     } else if (r.variant == 2) {
         drawText(img, "Buy more moves to go on", w / 2, h * 0.45, label(26, w - 60));
+    } else if (r.variant == 3) {
+        // A coin before the balance label at (422, 779), left of where five
+        // digits reach; panel space: x - 27, 977 - y.
+        coinIcon(img, 340 - 27, 977 - 779, 20);
     } else if (r.variant == 4) {
-        drawText(img, "Your progress is saved", w / 2, h * 0.4, label(24, w - 60));
+        // Between the heading and the yes / more apps / no row (design y 40
+        // to 120, rows 323 to 403).
+        menuGrid(img, w / 2, h * 0.47, 150, 84, shade(c, 0.7));
     }
 }
 
@@ -230,7 +256,13 @@ Image drawFixedImage(const ImageRecipe& r, const std::string& name) {
             break;
         case ImageStyle::button:
             plate(img, c, h * 0.35);
-            drawText(img, r.text, w / 2, h / 2, label(h * 0.4, w - 20));
+            if (r.variant == 1) {
+                // The menu button: the category grid over its label.
+                menuGrid(img, w / 2, h * 0.32, w * 0.36, h * 0.26, {255, 255, 255, 235});
+                drawText(img, r.text, w / 2, h * 0.68, label(h * 0.28, w - 20));
+            } else {
+                drawText(img, r.text, w / 2, h / 2, label(h * 0.4, w - 20));
+            }
             break;
         case ImageStyle::roundButton:
             plate(img, c, w * 0.22);
@@ -309,6 +341,14 @@ Image drawFixedImage(const ImageRecipe& r, const std::string& name) {
                 },
                 vertical(rgb(r.colour, 230), shade(rgb(r.colour, 230), 0.6), 0, h), 0, 0, img.width,
                 img.height);
+            if (r.style == ImageStyle::topPanel) {
+                // Captions for the frame's two labels; the strip's top edge
+                // is design y 1024 and its left edge x 1. "MOVES" stands over
+                // the moves label at (53, 957); a coin stands left of the
+                // balance at (275, 981), clear of six digits.
+                drawText(img, "MOVES", 53 - 1, 1024 - 992, label(17, 90, {200, 210, 220, 255}));
+                coinIcon(img, 206 - 1, 1024 - 981, 14);
+            }
             if (r.style == ImageStyle::trayPanel) {
                 for (double sx : {193.0, 370.0, 597.0}) {
                     // Slots at the tray positions (design y 141 is 114 from this strip's bottom).
