@@ -1,6 +1,7 @@
 #include "tests/engine_core/engine_core_test_support.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -46,8 +47,9 @@ void writePng(const std::string& path, int w, int h) {
 void EngineTest::SetUp() {
     namespace fs = std::filesystem;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir = fs::temp_directory_path() /
-                   (std::string("engine_core_") + info->test_suite_name() + "_" + info->name());
+    fs::path dir =
+        fs::temp_directory_path() / (std::string("engine_core_") + std::to_string(::getpid()) +
+                                     "_" + info->test_suite_name() + "_" + info->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     assets_ = dir.string();

@@ -1,6 +1,7 @@
 #include "engine/headless/script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ class HeadlessRun : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::path(::testing::TempDir()) /
-               ("headless_" +
+               ("headless_" + std::to_string(::getpid()) + "_" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "data");

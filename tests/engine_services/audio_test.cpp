@@ -1,6 +1,7 @@
 #include "engine/services/audio.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,10 @@ namespace {
 class Audio : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / "audio_assets";
+        // One folder per test process: ctest runs the cases of this suite at once.
+        dir_ = fs::path(::testing::TempDir()) /
+               ("audio_assets_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         for (const char* name : {"backgroundfinal.mp3", "add.mp3", "great.mp3", "other.mp3"})
             std::ofstream(dir_ / name) << "sound";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -23,7 +24,7 @@ class Settings : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::path(::testing::TempDir()) /
-               ("settings_" +
+               ("settings_" + std::to_string(::getpid()) + "_" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
