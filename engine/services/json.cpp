@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/services/utf8.h"
 
@@ -126,7 +127,7 @@ const std::string& emptyString() {
 // cannot exhaust the stack.
 class Reader {
   public:
-    explicit Reader(std::string_view t) : text_(t) {}
+    Reader(std::string_view t, bool nonFinite) : text_(t), nonFinite_(nonFinite) {}
 
     std::optional<Json> document() {
         auto v = value(0);
@@ -164,6 +165,14 @@ class Reader {
         if (consume("true")) return Json(true);
         if (consume("false")) return Json(false);
         if (consume("null")) return Json(nullptr);
+        if (nonFinite_) {
+            constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+            constexpr double inf = std::numeric_limits<double>::infinity();
+            if (consume("nan")) return Json(nan);
+            if (consume("-nan")) return Json(std::copysign(nan, -1.0));
+            if (consume("inf")) return Json(inf);
+            if (consume("-inf")) return Json(-inf);
+        }
         return number();
     }
 
@@ -338,6 +347,7 @@ class Reader {
     }
 
     std::string_view text_;
+    bool nonFinite_;
     size_t pos_ = 0;
 };
 }  // namespace
@@ -385,7 +395,11 @@ size_t Json::size() const {
 }
 
 std::optional<Json> Json::parse(std::string_view text) {
-    return Reader(text).document();
+    return Reader(text, false).document();
+}
+
+std::optional<Json> Json::parseAllowingNonFinite(std::string_view text) {
+    return Reader(text, true).document();
 }
 
 bool Json::operator==(const Json& other) const {

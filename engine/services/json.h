@@ -76,6 +76,10 @@ class Json {
     /// Reads one JSON text (a trace line, say); nullopt when it is not
     /// well-formed. Integers that fit are kept as integers.
     static std::optional<Json> parse(std::string_view text);
+    /// As parse(), and also reads the words printf's "%g" writes for
+    /// non-finite doubles (nan, -nan, inf, -inf), so that text written that
+    /// way reads back.
+    static std::optional<Json> parseAllowingNonFinite(std::string_view text);
 
     /// Compact one-line text.
     std::string dump() const;

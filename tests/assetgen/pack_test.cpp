@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -153,6 +154,39 @@ TEST_F(PackTest, ManifestSurvivesDeepNestingAndHugeNumbers) {
     ASSERT_EQ(m.categories[0].levels.size(), 1u);
     EXPECT_EQ(m.categories[0].levels[0].level, 2);
     EXPECT_EQ(m.categories[0].levels[0].dealOrder, std::vector<int>{0});
+}
+
+// Doubles are written with "%g", which spells non-finite values as words;
+// what the writer puts out has to read back.
+TEST(ManifestText, ReadsBackTheNonFiniteNumbersItWrites) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    Manifest written;
+    assetgen::ManifestCategory cat;
+    cat.index = 1;
+    cat.trayScale = inf;
+    cat.markerScale = std::numeric_limits<double>::quiet_NaN();
+    assetgen::ManifestLevel level;
+    level.level = 1;
+    level.pieceCount = 1;
+    level.dealOrder = {0};
+    assetgen::ManifestPiece piece;
+    piece.piece = 1;
+    piece.targetX = -std::numeric_limits<float>::infinity();
+    piece.nearest = -inf;
+    level.pieces.push_back(piece);
+    cat.levels.push_back(level);
+    written.categories.push_back(cat);
+
+    Manifest m;
+    std::string error;
+    ASSERT_TRUE(assetgen::parseManifest(assetgen::writeManifest(written), m, error)) << error;
+    ASSERT_EQ(m.categories.size(), 1u);
+    EXPECT_EQ(m.categories[0].trayScale, inf);
+    EXPECT_TRUE(std::isnan(m.categories[0].markerScale));
+    ASSERT_EQ(m.categories[0].levels.size(), 1u);
+    ASSERT_EQ(m.categories[0].levels[0].pieces.size(), 1u);
+    EXPECT_EQ(m.categories[0].levels[0].pieces[0].targetX, -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(m.categories[0].levels[0].pieces[0].nearest, -inf);
 }
 
 // Draws the placed pieces as the renderer does at exact fit: a piece of

@@ -1,12 +1,11 @@
 #include "tools/assetgen/manifest.h"
 
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <map>
-#include <memory>
+#include <optional>
 #include <sstream>
+
+#include "engine/services/json.h"
 
 namespace assetgen {
 
@@ -36,148 +35,37 @@ std::string num(double v) {
     return buf;
 }
 
-// A parsed JSON value; only what the manifest uses.
-struct Value {
-    enum Type { null, boolean, number, string, array, object } type = null;
-    double n = 0;
-    std::string s;
-    std::vector<Value> items;
-    std::vector<std::pair<std::string, Value>> fields;
+using engine::Json;
 
-    const Value* get(const std::string& key) const {
-        for (const auto& [k, v] : fields) {
-            if (k == key) return &v;
-        }
-        return nullptr;
-    }
-};
-
-class Parser {
-  public:
-    explicit Parser(const std::string& text) : t_(text) {}
-
-    bool parse(Value& v, std::string& error) {
-        if (!value(v) || (skip(), p_ != t_.size())) {
-            error = "malformed JSON near byte " + std::to_string(p_);
-            return false;
-        }
-        return true;
-    }
-
-  private:
-    void skip() {
-        while (p_ < t_.size() && std::isspace(static_cast<unsigned char>(t_[p_]))) ++p_;
-    }
-    bool eat(char c) {
-        skip();
-        if (p_ < t_.size() && t_[p_] == c) return ++p_, true;
-        return false;
-    }
-    bool str(std::string& out) {
-        if (!eat('"')) return false;
-        while (p_ < t_.size() && t_[p_] != '"') {
-            char c = t_[p_++];
-            if (c == '\\') {
-                if (p_ >= t_.size()) return false;
-                const char e = t_[p_++];
-                if (e == 'u') {
-                    if (p_ + 4 > t_.size()) return false;
-                    const long code = std::strtol(t_.substr(p_, 4).c_str(), nullptr, 16);
-                    p_ += 4;
-                    if (code < 0x80) {
-                        out += static_cast<char>(code);
-                    } else if (code < 0x800) {
-                        out += static_cast<char>(0xC0 | (code >> 6));
-                        out += static_cast<char>(0x80 | (code & 0x3F));
-                    } else {
-                        out += static_cast<char>(0xE0 | (code >> 12));
-                        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                        out += static_cast<char>(0x80 | (code & 0x3F));
-                    }
-                    continue;
-                }
-                c = e == 'n'   ? '\n'
-                    : e == 't' ? '\t'
-                    : e == 'r' ? '\r'
-                    : e == 'b' ? '\b'
-                    : e == 'f' ? '\f'
-                               : e;
-            }
-            out += c;
-        }
-        return eat('"');
-    }
-    // Nesting is bounded so that hostile text cannot exhaust the stack.
-    static constexpr int kMaxDepth = 200;
-
-    bool value(Value& v, int depth = 0) {
-        if (depth > kMaxDepth) return false;
-        skip();
-        if (p_ >= t_.size()) return false;
-        const char c = t_[p_];
-        if (c == '{') {
-            ++p_;
-            v.type = Value::object;
-            if (eat('}')) return true;
-            do {
-                std::string key;
-                Value item;
-                if (!str(key) || !eat(':') || !value(item, depth + 1)) return false;
-                v.fields.emplace_back(std::move(key), std::move(item));
-            } while (eat(','));
-            return eat('}');
-        }
-        if (c == '[') {
-            ++p_;
-            v.type = Value::array;
-            if (eat(']')) return true;
-            do {
-                Value item;
-                if (!value(item, depth + 1)) return false;
-                v.items.push_back(std::move(item));
-            } while (eat(','));
-            return eat(']');
-        }
-        if (c == '"') {
-            v.type = Value::string;
-            return str(v.s);
-        }
-        for (const char* word : {"true", "false", "null"}) {
-            const std::string w(word);
-            if (t_.compare(p_, w.size(), w) == 0) {
-                p_ += w.size();
-                v.type = w == "null" ? Value::null : Value::boolean;
-                v.n = w == "true";
-                return true;
-            }
-        }
-        char* end = nullptr;
-        v.n = std::strtod(t_.c_str() + p_, &end);
-        if (end == t_.c_str() + p_) return false;
-        v.type = Value::number;
-        p_ = static_cast<size_t>(end - t_.c_str());
-        return true;
-    }
-
-    const std::string& t_;
-    size_t p_ = 0;
-};
-
-double numberOf(const Value* v) {
-    return v && v->type == Value::number ? v->n : 0;
+double numberOf(const Json* v) {
+    return v && v->isNumber() ? v->asDouble() : 0;
 }
 // Casting a number outside the target type (or NaN) is undefined; such a
 // field reads as 0, like a missing one.
-int intOf(const Value* v) {
+int intOf(const Json* v) {
     const double n = numberOf(v);
     return n > -2147483649.0 && n < 2147483648.0 ? static_cast<int>(n) : 0;
 }
-uint64_t sizeOf(const Value* v) {
+uint64_t sizeOf(const Json* v) {
     const double n = numberOf(v);
     return n > -1.0 && n < 18446744073709551616.0 ? static_cast<uint64_t>(n) : 0;
 }
-std::string stringOf(const Value* v) {
-    return v && v->type == Value::string ? v->s : std::string();
+std::string stringOf(const Json* v) {
+    return v ? v->asString() : std::string();
+}
+// A field that is not an array has no items to read.
+const Json::Array& itemsOf(const Json* v) {
+    static const Json::Array none;
+    const Json::Array* items = v ? v->asArray() : nullptr;
+    return items ? *items : none;
+}
+// The [x, y] pairs read true as 1, the way a JSON scalar maps to a C number.
+bool pairOf(const Json* v, double& x, double& y) {
+    const Json::Array& items = itemsOf(v);
+    if (items.size() != 2) return false;
+    const auto scalar = [](const Json& e) { return e.isBool() ? e.asBool() : e.asDouble(); };
+    x = scalar(items[0]), y = scalar(items[1]);
+    return true;
 }
 
 }  // namespace
@@ -251,76 +139,73 @@ std::string writeManifest(const Manifest& m) {
 }
 
 bool parseManifest(const std::string& text, Manifest& m, std::string& error) {
-    Value root;
-    if (!Parser(text).parse(root, error)) return false;
-    if (root.type != Value::object) {
+    // writeManifest prints doubles with "%g", which writes nan and inf as words.
+    const std::optional<Json> parsed = Json::parseAllowingNonFinite(text);
+    if (!parsed) {
+        error = "malformed JSON";
+        return false;
+    }
+    const Json& root = *parsed;
+    if (!root.isObject()) {
         error = "the manifest is not a JSON object";
         return false;
     }
     m = Manifest{};
-    m.version = intOf(root.get("version"));
-    if (const Value* mark = root.get("targetMark")) {
-        m.targetMarkName = stringOf(mark->get("name"));
-        m.targetMarkWidth = intOf(mark->get("width"));
-        m.targetMarkHeight = intOf(mark->get("height"));
+    m.version = intOf(root.find("version"));
+    if (const Json* mark = root.find("targetMark")) {
+        m.targetMarkName = stringOf(mark->find("name"));
+        m.targetMarkWidth = intOf(mark->find("width"));
+        m.targetMarkHeight = intOf(mark->find("height"));
     }
-    const Value* files = root.get("files");
-    const Value* categories = root.get("categories");
-    if (!files || files->type != Value::array || !categories || categories->type != Value::array) {
+    const Json* files = root.find("files");
+    const Json* categories = root.find("categories");
+    if (!files || !files->isArray() || !categories || !categories->isArray()) {
         error = "the manifest lacks \"files\" or \"categories\"";
         return false;
     }
-    for (const Value& f : files->items) {
+    for (const Json& f : itemsOf(files)) {
         ManifestFile file;
-        file.name = stringOf(f.get("name"));
-        file.kind = stringOf(f.get("kind"));
-        file.size = sizeOf(f.get("size"));
-        file.width = intOf(f.get("width"));
-        file.height = intOf(f.get("height"));
+        file.name = stringOf(f.find("name"));
+        file.kind = stringOf(f.find("kind"));
+        file.size = sizeOf(f.find("size"));
+        file.width = intOf(f.find("width"));
+        file.height = intOf(f.find("height"));
         m.files.push_back(std::move(file));
     }
-    for (const Value& c : categories->items) {
+    for (const Json& c : itemsOf(categories)) {
         ManifestCategory cat;
-        cat.index = intOf(c.get("index"));
-        cat.title = stringOf(c.get("title"));
-        cat.boxImage = stringOf(c.get("boxImage"));
-        cat.trayScale = numberOf(c.get("trayScale"));
-        cat.markerScale = numberOf(c.get("markerScale"));
-        if (const Value* b = c.get("board")) {
-            cat.boardLeft = intOf(b->get("left")), cat.boardBottom = intOf(b->get("bottom"));
-            cat.boardWidth = intOf(b->get("width")), cat.boardHeight = intOf(b->get("height"));
+        cat.index = intOf(c.find("index"));
+        cat.title = stringOf(c.find("title"));
+        cat.boxImage = stringOf(c.find("boxImage"));
+        cat.trayScale = numberOf(c.find("trayScale"));
+        cat.markerScale = numberOf(c.find("markerScale"));
+        if (const Json* b = c.find("board")) {
+            cat.boardLeft = intOf(b->find("left")), cat.boardBottom = intOf(b->find("bottom"));
+            cat.boardWidth = intOf(b->find("width")), cat.boardHeight = intOf(b->find("height"));
         }
-        if (const Value* levels = c.get("levels")) {
-            for (const Value& l : levels->items) {
-                ManifestLevel lv;
-                lv.level = intOf(l.get("level"));
-                lv.picture = stringOf(l.get("picture"));
-                lv.preview = stringOf(l.get("preview"));
-                lv.levelComplete = stringOf(l.get("levelComplete"));
-                lv.pieceCount = intOf(l.get("pieceCount"));
-                if (const Value* d = l.get("dealOrder")) {
-                    for (const Value& e : d->items) lv.dealOrder.push_back(intOf(&e));
+        for (const Json& l : itemsOf(c.find("levels"))) {
+            ManifestLevel lv;
+            lv.level = intOf(l.find("level"));
+            lv.picture = stringOf(l.find("picture"));
+            lv.preview = stringOf(l.find("preview"));
+            lv.levelComplete = stringOf(l.find("levelComplete"));
+            lv.pieceCount = intOf(l.find("pieceCount"));
+            for (const Json& e : itemsOf(l.find("dealOrder"))) lv.dealOrder.push_back(intOf(&e));
+            for (const Json& p : itemsOf(l.find("pieces"))) {
+                ManifestPiece piece;
+                piece.piece = intOf(p.find("piece"));
+                piece.image = stringOf(p.find("image"));
+                if (double x, y; pairOf(p.find("target"), x, y)) {
+                    piece.targetX = static_cast<float>(x);
+                    piece.targetY = static_cast<float>(y);
                 }
-                if (const Value* ps = l.get("pieces")) {
-                    for (const Value& p : ps->items) {
-                        ManifestPiece piece;
-                        piece.piece = intOf(p.get("piece"));
-                        piece.image = stringOf(p.get("image"));
-                        if (const Value* t = p.get("target"); t && t->items.size() == 2) {
-                            piece.targetX = static_cast<float>(t->items[0].n);
-                            piece.targetY = static_cast<float>(t->items[1].n);
-                        }
-                        piece.width = intOf(p.get("width"));
-                        piece.height = intOf(p.get("height"));
-                        if (const Value* t = p.get("tolerance"); t && t->items.size() == 2) {
-                            piece.toleranceX = t->items[0].n, piece.toleranceY = t->items[1].n;
-                        }
-                        piece.nearest = numberOf(p.get("nearest"));
-                        lv.pieces.push_back(std::move(piece));
-                    }
-                }
-                cat.levels.push_back(std::move(lv));
+                piece.width = intOf(p.find("width"));
+                piece.height = intOf(p.find("height"));
+                pairOf(p.find("tolerance"), piece.toleranceX, piece.toleranceY);
+                piece.nearest = numberOf(p.find("nearest"));
+                lv.pieces.push_back(std::move(piece));
             }
+            cat.levels.push_back(std::move(lv));
         }
         m.categories.push_back(std::move(cat));
     }
