@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/levels.h"
@@ -237,6 +238,76 @@ TEST_F(PackTest, PlacedPiecesRebuildEveryPicture) {
             EXPECT_EQ(overlaps, 0);
             EXPECT_EQ(wrongColour, 0);
             EXPECT_EQ(outside, 0);
+        }
+    }
+}
+
+// Every piece is one solid shape: its opaque texels are one 4-connected
+// component, and all but a few lie inside a 6 x 6 block of opaque texels, so
+// no strip thinner than that hangs off the body. The few are pixel steps where
+// three pieces meet at a narrow angle; a strip 2 points thin and 16 long
+// would already be too many.
+TEST_F(PackTest, EveryPieceIsOneSolidShape) {
+    constexpr int kBlock = 6, kLooseTexels = 32;
+    for (const auto& cat : manifest_->categories) {
+        for (const auto& level : cat.levels) {
+            for (const auto& p : level.pieces) {
+                const Image piece = image(p.image);
+                const int w = piece.width, h = piece.height;
+                auto opaque = [&](int c, int r) {
+                    return c >= 0 && r >= 0 && c < w && r < h && piece.at(c, r).a != 0;
+                };
+                // blocks[r][c]: opaque kBlock x kBlock blocks whose lower right
+                // texel lies at or above and left of (c, r), a prefix sum.
+                std::vector<int> run(static_cast<size_t>(w + 1) * (h + 1), 0), blocks = run;
+                auto at = [&](std::vector<int>& v, int c, int r) -> int& {
+                    return v[static_cast<size_t>(r + 1) * (w + 1) + c + 1];
+                };
+                int count = 0, start = -1;
+                for (int r = 0; r < h; ++r) {
+                    for (int c = 0; c < w; ++c) {
+                        if (opaque(c, r)) {
+                            ++count, start = start < 0 ? r * w + c : start;
+                            at(run, c, r) = 1 + std::min({at(run, c - 1, r), at(run, c, r - 1),
+                                                          at(run, c - 1, r - 1)});
+                        }
+                        at(blocks, c, r) = (at(run, c, r) >= kBlock) + at(blocks, c - 1, r) +
+                                           at(blocks, c, r - 1) - at(blocks, c - 1, r - 1);
+                    }
+                }
+                if (count == 0) continue;  // a target off the picture owns nothing
+                int thin = 0;
+                for (int r = 0; r < h; ++r) {
+                    for (int c = 0; c < w; ++c) {
+                        if (!opaque(c, r)) continue;
+                        const int c1 = std::min(c + kBlock - 1, w - 1),
+                                  r1 = std::min(r + kBlock - 1, h - 1);
+                        thin += at(blocks, c1, r1) - at(blocks, c - 1, r1) - at(blocks, c1, r - 1) +
+                                    at(blocks, c - 1, r - 1) ==
+                                0;
+                    }
+                }
+                std::vector<char> seen(static_cast<size_t>(w) * h, 0);
+                std::vector<int> stack{start};
+                seen[start] = 1;
+                int reached = 0;
+                while (!stack.empty()) {
+                    const int i = stack.back();
+                    stack.pop_back();
+                    ++reached;
+                    const int c = i % w, r = i / w;
+                    for (auto [nc, nr] :
+                         {std::pair{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}}) {
+                        if (opaque(nc, nr) && !seen[nr * w + nc]) {
+                            seen[nr * w + nc] = 1;
+                            stack.push_back(nr * w + nc);
+                        }
+                    }
+                }
+                EXPECT_EQ(reached, count) << p.image << ": more than one part";
+                EXPECT_LE(thin, kLooseTexels) << p.image << ": texels outside any opaque " << kBlock
+                                              << " x " << kBlock << " block: " << thin;
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "tools/assetgen/catalog.h"
@@ -46,6 +47,226 @@ int fitHeight(double ty, int minY, int maxY, int want) {
     h = std::max(h, want);
     if (misalignment(ty + h / 2.0) > kNearTexelEdge) ++h;
     return h;
+}
+
+// A piece's pixels that lie in no block this wide of its own, or apart
+// from its main part, are strips and crumbs that look like cutting faults.
+constexpr int kSolidBlock = 6;
+// Moving a strip can leave a new one on the piece it joins; a few passes
+// settle every level.
+constexpr int kSmoothPasses = 12;
+// After these, a thin part on the body moves only where it becomes solid, so
+// that a tip two pieces cannot hold solidly stops going back and forth.
+constexpr int kLoosePasses = 4;
+// Drop rules are checked with this margin, so that float targets cannot tip
+// a borderline case.
+constexpr double kSafety = 1e-6;
+
+struct Box {
+    int minX = std::numeric_limits<int>::max(), maxX = std::numeric_limits<int>::min();
+    int minY = std::numeric_limits<int>::max(), maxY = std::numeric_limits<int>::min();
+    void add(int x, int y) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    void add(const Box& o) {
+        minX = std::min(minX, o.minX), maxX = std::max(maxX, o.maxX);
+        minY = std::min(minY, o.minY), maxY = std::max(maxY, o.maxY);
+    }
+};
+
+// Design-point bounds of each piece's pixels.
+std::vector<Box> boxesOf(const LevelCut& cut, int n) {
+    const BoardRect& b = cut.board;
+    std::vector<Box> boxes(n);
+    for (int row = 0; row < b.height; ++row) {
+        for (int col = 0; col < b.width; ++col)
+            boxes[cut.ownerAt(col, row) - 1].add(b.left + col, b.top() - 1 - row);
+    }
+    return boxes;
+}
+
+// Hands every strip and crumb of a piece to the neighbour sharing the longest
+// border with it that can take it without breaking a drop rule; one that no
+// neighbour can take stays.
+void smoothCut(LevelCut& cut, int n, const std::function<bool(int, const Box&)>& canHold) {
+    const BoardRect& b = cut.board;
+    const int w = b.width, h = b.height;
+    const size_t size = static_cast<size_t>(w) * h;
+    std::vector<uint8_t>& own = cut.owner;
+    std::vector<int> square(size), blocks(static_cast<size_t>(w + 1) * (h + 1));
+    std::vector<int> label(size);
+    std::vector<char> bad(size);
+    std::vector<int> stack, part;
+    // Labels the 4-connected same-piece region around `start` among the
+    // pixels `in` admits, collecting it in `part`.
+    auto flood = [&](size_t start, int id, auto&& in) {
+        part.clear();
+        stack.assign(1, static_cast<int>(start));
+        label[start] = id;
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            part.push_back(i);
+            const int c = i % w, r = i / w;
+            const int next[4] = {c > 0 ? i - 1 : -1, c + 1 < w ? i + 1 : -1, r > 0 ? i - w : -1,
+                                 r + 1 < h ? i + w : -1};
+            for (int j : next) {
+                if (j >= 0 && label[j] < 0 && own[j] == own[i] && in(j)) {
+                    label[j] = id;
+                    stack.push_back(j);
+                }
+            }
+        }
+    };
+    for (int pass = 0; pass < kSmoothPasses; ++pass) {
+        // square: the largest one-piece square with its lower right corner
+        // here; blocks: prefix sums of the corners of kSolidBlock squares.
+        auto blockAt = [&](int c, int r) -> int& {
+            return blocks[static_cast<size_t>(r + 1) * (w + 1) + c + 1];
+        };
+        for (int r = 0; r < h; ++r) {
+            for (int c = 0; c < w; ++c) {
+                const size_t i = static_cast<size_t>(r) * w + c;
+                int s = 1;
+                if (r > 0 && c > 0) {
+                    const int o = own[i];
+                    const int left = own[i - 1] == o ? square[i - 1] : 0;
+                    const int up = own[i - w] == o ? square[i - w] : 0;
+                    const int diag = own[i - w - 1] == o ? square[i - w - 1] : 0;
+                    s = 1 + std::min({left, up, diag});
+                }
+                square[i] = s;
+                blockAt(c, r) = (s >= kSolidBlock) + blockAt(c - 1, r) + blockAt(c, r - 1) -
+                                blockAt(c - 1, r - 1);
+            }
+        }
+        for (int r = 0; r < h; ++r) {
+            for (int c = 0; c < w; ++c) {
+                const int c1 = std::min(c + kSolidBlock - 1, w - 1),
+                          r1 = std::min(r + kSolidBlock - 1, h - 1);
+                const int inBlocks = blockAt(c1, r1) - blockAt(c - 1, r1) - blockAt(c1, r - 1) +
+                                     blockAt(c - 1, r - 1);
+                bad[static_cast<size_t>(r) * w + c] = inBlocks == 0;
+            }
+        }
+        // The main part of a piece is its largest solid region.
+        std::fill(label.begin(), label.end(), -1);
+        std::vector<int> mainSize(n, 0), mainId(n, -1);
+        int ids = 0;
+        for (size_t i = 0; i < size; ++i) {
+            if (bad[i] || label[i] >= 0) continue;
+            flood(i, ids, [&](int j) { return !bad[j]; });
+            const int o = own[i] - 1;
+            if (static_cast<int>(part.size()) > mainSize[o])
+                mainSize[o] = static_cast<int>(part.size()), mainId[o] = ids;
+            ++ids;
+        }
+        for (size_t i = 0; i < size; ++i) bad[i] = bad[i] || label[i] != mainId[own[i] - 1];
+
+        // Each strip or crumb moves whole to the neighbour sharing the
+        // longest border with it that can take it.
+        std::vector<Box> boxes = boxesOf(cut, n);
+        std::fill(label.begin(), label.end(), -1);
+        bool moved = false;
+        for (size_t i = 0; i < size; ++i) {
+            if (!bad[i] || label[i] >= 0) continue;
+            flood(i, ids++, [&](int j) { return bad[j] != 0; });
+            const int o = own[i];
+            Box box;
+            std::vector<int> border(n + 1, 0);
+            for (int j : part) {
+                const int c = j % w, r = j / w;
+                box.add(b.left + c, b.top() - 1 - r);
+                const int around[4] = {c > 0 ? j - 1 : -1, c + 1 < w ? j + 1 : -1,
+                                       r > 0 ? j - w : -1, r + 1 < h ? j + w : -1};
+                for (int k : around) {
+                    if (k >= 0 && own[k] != o) ++border[own[k]];
+                }
+            }
+            std::vector<int> order;
+            for (int q = 1; q <= n; ++q) {
+                if (border[q] > 0) order.push_back(q);
+            }
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int x, int y) { return border[x] > border[y]; });
+            // Whether every pixel of the part, given to q, lies in a block of q.
+            auto solidIn = [&](int q) {
+                for (int j : part) own[j] = static_cast<uint8_t>(q);
+                bool all = true;
+                for (size_t at = 0; at < part.size() && all; ++at) {
+                    const int c = part[at] % w, r = part[at] / w;
+                    bool found = false;
+                    for (int r0 = std::max(0, r - kSolidBlock + 1);
+                         r0 <= std::min(r, h - kSolidBlock) && !found; ++r0) {
+                        for (int c0 = std::max(0, c - kSolidBlock + 1);
+                             c0 <= std::min(c, w - kSolidBlock) && !found; ++c0) {
+                            found = true;
+                            for (int y = r0; y < r0 + kSolidBlock && found; ++y) {
+                                for (int x = c0; x < c0 + kSolidBlock && found; ++x)
+                                    found = own[static_cast<size_t>(y) * w + x] == q;
+                            }
+                        }
+                    }
+                    all = found;
+                }
+                for (int j : part) own[j] = static_cast<uint8_t>(o);
+                return all;
+            };
+            // A loose part must go somewhere; a thin one on the body, such
+            // as the tip of a narrow corner, only where it becomes solid.
+            bool attached = false;
+            for (int j : part) {
+                const int c = j % w, r = j / w;
+                const int around[4] = {c > 0 ? j - 1 : -1, c + 1 < w ? j + 1 : -1,
+                                       r > 0 ? j - w : -1, r + 1 < h ? j + w : -1};
+                for (int k : around) attached = attached || (k >= 0 && own[k] == o && !bad[k]);
+            }
+            int taker = -1;
+            for (int strict = 1; strict >= (attached && pass >= kLoosePasses ? 1 : 0) && taker < 0;
+                 --strict) {
+                for (int q : order) {
+                    Box grown = boxes[q - 1];
+                    grown.add(box);
+                    if (canHold(q - 1, grown) && (!strict || solidIn(q))) {
+                        taker = q;
+                        boxes[q - 1] = grown;
+                        break;
+                    }
+                }
+            }
+            if (taker > 0) {
+                for (int j : part) own[j] = static_cast<uint8_t>(taker);
+                moved = true;
+                continue;
+            }
+            if (order.empty() || part.size() < kSolidBlock * kSolidBlock) continue;
+            // No neighbour can take it, mostly a strip along the picture's
+            // edge beyond their reach: it takes in the pixels around it
+            // instead, which makes it a band that is not thin.
+            std::vector<int> gain;
+            Box grown = boxes[o - 1];
+            for (int j : part) {
+                const int c = j % w, r = j / w;
+                for (int dr = 1 - kSolidBlock; dr < kSolidBlock; ++dr) {
+                    for (int dc = 1 - kSolidBlock; dc < kSolidBlock; ++dc) {
+                        const int nc = c + dc, nr = r + dr;
+                        if (nc < 0 || nr < 0 || nc >= w || nr >= h) continue;
+                        const int k = nr * w + nc;
+                        if (own[k] == o || label[k] == -2) continue;
+                        label[k] = -2;
+                        gain.push_back(k);
+                        grown.add(b.left + nc, b.top() - 1 - nr);
+                    }
+                }
+            }
+            if (gain.empty() || !canHold(o - 1, grown)) continue;
+            for (int k : gain) own[k] = static_cast<uint8_t>(o);
+            boxes[o - 1] = grown;
+            moved = true;
+        }
+        if (!moved) break;
+    }
 }
 
 }  // namespace
@@ -107,46 +328,62 @@ LevelCut cutLevel(const PuzzleLevel& level, int categoryIndex) {
     };
     const BoardRect& b = cut.board;
     cut.owner.assign(static_cast<size_t>(b.width) * b.height, 0);
-    std::vector<int> minX(n, std::numeric_limits<int>::max()),
-        maxX(n, std::numeric_limits<int>::min());
-    std::vector<int> minY = minX, maxY = maxX;
     for (int row = 0; row < b.height; ++row) {
-        const int designY = b.top() - 1 - row;
-        const double cy = designY + 0.5;
+        const double cy = b.top() - 1 - row + 0.5;
         for (int col = 0; col < b.width; ++col) {
-            const int designX = b.left + col;
-            const double cx = designX + 0.5;
+            const double cx = b.left + col + 0.5;
             const int best = ownerOf(cx, cy);
             cut.owner[static_cast<size_t>(row) * b.width + col] = static_cast<uint8_t>(best + 1);
-            minX[best] = std::min(minX[best], designX), maxX[best] = std::max(maxX[best], designX);
-            minY[best] = std::min(minY[best], designY), maxY[best] = std::max(maxY[best], designY);
         }
     }
 
     const double mark = markerScaleOf(categoryIndex) * kTargetMarkSize;
+    const double lift = dragLiftOf(categoryIndex);
+    std::vector<double> nearest(n);
+    std::vector<int> wantWidth(n);
+    for (int i = 0; i < n; ++i) {
+        double d = std::numeric_limits<double>::max();
+        for (int j = 0; j < n; ++j) {
+            if (j != i) d = std::min(d, std::max(std::abs(tx[i] - tx[j]), std::abs(ty[i] - ty[j])));
+        }
+        nearest[i] = n == 1 ? b.width : d;
+        const double wantSpan = (2 * kToleranceShare * nearest[i] - mark) / kProbeScale;
+        wantWidth[i] = static_cast<int>(std::min(std::ceil(wantSpan), std::floor(trayCap)));
+    }
+    // Whether piece i, grown to the box, still keeps the drop rules: it fits
+    // between two tray slots, it counts when drawn on its place, and neither
+    // its probe nor its drawn place reaches another piece's target.
+    auto canHold = [&](int i, const Box& box) {
+        const int w = fitWidth(tx[i], box.minX, box.maxX, wantWidth[i]);
+        const int h = fitHeight(ty[i], box.minY, box.maxY, wantHeight);
+        // The alignment step may add one column to the widest piece.
+        if (w > std::floor(trayCap) + 1 || 0.25 * h > lift + mark / 2 - kSafety) return false;
+        const double tolX = (kProbeScale * w + mark) / 2 + kSafety,
+                     tolY = (kProbeScale * h + mark) / 2 + kSafety;
+        for (int j = 0; j < n; ++j) {
+            if (j == i || std::abs(tx[j] - tx[i]) > tolX) continue;
+            const double dy = ty[j] - ty[i];
+            if (std::abs(dy) <= tolY || std::abs(dy + lift - 0.4 * h) <= tolY) return false;
+        }
+        return true;
+    };
+    smoothCut(cut, n, canHold);
+
+    std::vector<Box> boxes = boxesOf(cut, n);
     for (int i = 0; i < n; ++i) {
         PieceCut& piece = cut.pieces[i];
-        double nearest = std::numeric_limits<double>::max();
-        for (int j = 0; j < n; ++j) {
-            if (j != i) {
-                nearest =
-                    std::min(nearest, std::max(std::abs(tx[i] - tx[j]), std::abs(ty[i] - ty[j])));
-            }
-        }
-        if (n == 1) nearest = b.width;
+        Box& box = boxes[i];
         // A piece whose target lies off the picture owns no pixel; it still
         // gets an image centred on its target, fully transparent.
-        if (minX[i] > maxX[i]) {
-            minX[i] = maxX[i] = static_cast<int>(std::floor(tx[i]));
-            minY[i] = maxY[i] = static_cast<int>(std::floor(ty[i]));
+        if (box.minX > box.maxX) {
+            box.minX = box.maxX = static_cast<int>(std::floor(tx[i]));
+            box.minY = box.maxY = static_cast<int>(std::floor(ty[i]));
         }
-        const double wantSpan = (2 * kToleranceShare * nearest - mark) / kProbeScale;
-        const int wantWidth = static_cast<int>(std::min(std::ceil(wantSpan), std::floor(trayCap)));
-        piece.width = fitWidth(tx[i], minX[i], maxX[i], wantWidth);
-        piece.height = fitHeight(ty[i], minY[i], maxY[i], wantHeight);
+        piece.width = fitWidth(tx[i], box.minX, box.maxX, wantWidth[i]);
+        piece.height = fitHeight(ty[i], box.minY, box.maxY, wantHeight);
         piece.texelOriginX = originX(tx[i], piece.width);
         piece.texelOriginTop = originTop(ty[i], piece.height);
-        piece.nearest = nearest;
+        piece.nearest = nearest[i];
         piece.toleranceX = (kProbeScale * piece.width + mark) / 2;
         piece.toleranceY = (kProbeScale * piece.height + mark) / 2;
     }

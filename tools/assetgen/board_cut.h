@@ -6,8 +6,14 @@
 // pixelTweak) is nearest to the pixel's centre among those whose image can
 // hold it at the height the drag wants (below) and within the tray's width;
 // failing that, the nearest within the tray's width; failing that, the
-// nearest. Ties go to the lower piece number. Only the few cells of pixels
-// that no target stands close enough to come out taller. A piece image is
+// nearest. Ties go to the lower piece number. Where those reaches end, that
+// leaves strips a few pixels thin on the far piece, so a clean-up follows:
+// every part of a piece that lies in no 6 x 6 block of its own pixels, or
+// apart from its largest solid part, goes whole to the neighbour sharing the
+// longest border with it whose image can take it without breaking a drop
+// rule below; one that no neighbour can take widens into a solid band. Only
+// the few cells of pixels that no target stands close enough to come out
+// taller. A piece image is
 // centred exactly on its target, because a placed board piece is drawn with
 // anchor (0.5, 0.5) at its target mark's position, at scale 1: so texel
 // column c of piece i covers the design x range [tx - w/2 + c,
