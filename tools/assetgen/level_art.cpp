@@ -1,6 +1,8 @@
 // Whole pictures of the levels and their piece images.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/text.h"
@@ -100,6 +102,10 @@ void rotatedEllipse(Image& img, double cx, double cy, double rx, double ry, doub
         static_cast<int>(cx + ext + 1), static_cast<int>(cy + ext + 1));
 }
 
+Paint flat(Rgba c) {
+    return [c](double, double) { return c; };
+}
+
 void confetti(Image& img, const Palette& pal, Rng& rng, int count, double rmin, double rmax) {
     for (int i = 0; i < count; ++i) {
         const double r = rng.uniform(rmin, rmax);
@@ -108,45 +114,224 @@ void confetti(Image& img, const Palette& pal, Rng& rng, int count, double rmin, 
     }
 }
 
+// A bent tube through the points, thinning from r0 to r1: trunks, tails.
+void tube(Image& img, const std::vector<std::pair<double, double>>& pts, double r0, double r1,
+          Rgba c) {
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const double t = pts.size() > 2 ? i / double(pts.size() - 2) : 0;
+        const double r = r0 + (r1 - r0) * t;
+        const auto [ax, ay] = pts[i];
+        const auto [bx, by] = pts[i + 1];
+        fillSdf(
+            img, [=](double x, double y) { return sdSegment(x, y, ax, ay, bx, by, r); },
+            radial(shade(c, 1.2), shade(c, 0.75), ax - r * 0.3, ay - r * 0.3, r * 2.2),
+            static_cast<int>(std::min(ax, bx) - r - 2), static_cast<int>(std::min(ay, by) - r - 2),
+            static_cast<int>(std::max(ax, bx) + r + 3), static_cast<int>(std::max(ay, by) + r + 3));
+    }
+}
+
+// Points along a gentle wave from (x, y) in direction angle, for tubes.
+std::vector<std::pair<double, double>> wave(double x, double y, double angle, double length,
+                                            double bend, int steps) {
+    std::vector<std::pair<double, double>> pts;
+    const double dx = std::cos(angle), dy = std::sin(angle);
+    for (int i = 0; i <= steps; ++i) {
+        const double t = i / double(steps), off = bend * std::sin(t * kPi * 1.5) * t;
+        pts.push_back({x + dx * length * t - dy * off, y + dy * length * t + dx * off});
+    }
+    return pts;
+}
+
+void whiskers(Image& img, double cx, double cy, double r) {
+    for (int side = -1; side <= 1; side += 2) {
+        for (int k = -1; k <= 1; ++k) {
+            strokeSegment(img, cx + side * r * 0.18, cy + k * r * 0.05, cx + side * r * 0.75,
+                          cy + k * r * 0.16 - r * 0.03, 2.2, {40, 30, 30, 255});
+        }
+    }
+}
+
+// One animal per level, named by its title: 1 dog, 2 elephant, 3 pony,
+// 4 deer, 5 lion, 6 rat, 7 cat, 8 duck, 9 hippo, 10 panda. Each gets the
+// feature a child names it by; the confetti and the backdrop keep the pieces
+// apart.
 void drawCartoon(Image& img, const Palette& pal, int level, Rng& rng) {
     const double w = img.width, h = img.height;
     confetti(img, pal, rng, 40, 6, 22);
-    const double cx = w * rng.uniform(0.42, 0.58), cy = h * rng.uniform(0.45, 0.55), r = w * 0.27;
-    const Rgba fur = pal.accents[level % 4], inner = shade(fur, 1.35);
-    // Ears: round for even levels, pointed for odd ones.
+    const double cx = w * rng.uniform(0.44, 0.56), cy = h * rng.uniform(0.47, 0.53), r = w * 0.25;
+    const int animal = (level - 1) % 10 + 1;
+    Rgba fur = pal.accents[level % 4];
+    if (animal == 2 || animal == 6 || animal == 9) fur = mix(fur, {150, 150, 165, 255}, 0.65);
+    if (animal == 8) fur = {250, 215, 60, 255};
+    if (animal == 10) fur = {245, 245, 240, 255};
+    if (animal == 5) fur = {235, 175, 70, 255};
+    const Rgba inner = shade(fur, 1.35), dark = {35, 30, 35, 255};
+    const Rgba brown = {120, 75, 40, 255};
+
+    // Behind the head: manes, antlers, tails and ears.
+    switch (animal) {
+        case 3:  // pony: a mane down one side and a forelock
+            for (int i = 0; i < 9; ++i) {
+                const double a = -2.2 + i * 0.28;
+                shadedCircle(img, cx + std::cos(a) * r * 0.95, cy + std::sin(a) * r * 0.95,
+                             r * 0.26, shade(pal.accents[(level + 2) % 4], 0.8));
+            }
+            break;
+        case 4:  // deer: branched antlers
+            for (int side = -1; side <= 1; side += 2) {
+                const double bx = cx + side * r * 0.45, by = cy - r * 0.8;
+                const double tx = bx + side * r * 0.55, ty = by - r * 0.95;
+                tube(img, {{bx, by}, {bx + side * r * 0.2, by - r * 0.5}, {tx, ty}}, r * 0.08,
+                     r * 0.06, brown);
+                for (double t : {0.35, 0.7}) {
+                    const double px = bx + (tx - bx) * t, py = by + (ty - by) * t;
+                    tube(img, {{px, py}, {px - side * r * 0.2, py - r * 0.4}}, r * 0.06, r * 0.05,
+                         brown);
+                }
+            }
+            break;
+        case 5:  // lion: a mane all round
+            for (int i = 0; i < 18; ++i) {
+                const double a = 2 * kPi * i / 18;
+                shadedCircle(img, cx + std::cos(a) * r * 1.05, cy + std::sin(a) * r * 1.05,
+                             r * 0.32, (i % 2) ? Rgba{170, 90, 30, 255} : Rgba{200, 110, 40, 255});
+            }
+            break;
+        case 6:  // rat: a long thin tail
+            tube(img, wave(cx + r * 0.7, cy + r * 0.7, 0.3, r * 1.4, r * 0.5, 12), r * 0.07,
+                 r * 0.03, {230, 160, 170, 255});
+            break;
+        default:
+            break;
+    }
     for (int side = -1; side <= 1; side += 2) {
         const double ex = cx + side * r * 0.78, ey = cy - r * 0.78;
-        if (level % 2 == 0) {
-            shadedCircle(img, ex, ey, r * 0.42, fur);
-            shadedCircle(img, ex, ey, r * 0.24, inner);
-        } else {
-            const double ax = ex - side * r * 0.45, bx = ex + side * r * 0.25;
+        switch (animal) {
+            case 1:  // dog: floppy ears hanging down
+                rotatedEllipse(img, cx + side * r * 0.9, cy + r * 0.1, r * 0.24, r * 0.6,
+                               -side * 0.35,
+                               radial(shade(fur, 0.8), shade(fur, 0.5), cx + side * r, cy, r));
+                break;
+            case 2:  // elephant: big fan ears
+                shadedCircle(img, cx + side * r * 1.05, cy - r * 0.05, r * 0.72, fur);
+                shadedCircle(img, cx + side * r * 1.05, cy - r * 0.05, r * 0.5,
+                             mix(fur, {240, 170, 180, 255}, 0.4));
+                break;
+            case 6:   // rat: round ears
+            case 10:  // panda: round black ears
+                shadedCircle(img, ex, ey, r * 0.4, animal == 10 ? dark : fur);
+                if (animal == 6) shadedCircle(img, ex, ey, r * 0.26, {240, 170, 180, 255});
+                break;
+            case 9:  // hippo: small round ears
+                shadedCircle(img, cx + side * r * 0.6, cy - r * 0.9, r * 0.17, fur);
+                break;
+            case 8:  // duck: no ears
+                break;
+            default: {  // pointed ears: pony, deer, lion, cat
+                const double ax = ex - side * r * 0.45, bx = ex + side * r * 0.25;
+                fillSdf(
+                    img,
+                    [=](double x, double y) {
+                        return sdTriangle(x, y, ax, ey + r * 0.35, bx, ey + r * 0.2,
+                                          ex + side * r * 0.1, ey - r * 0.6);
+                    },
+                    radial(shade(fur, 1.2), shade(fur, 0.75), ex, ey - r * 0.4, r), 0, 0, img.width,
+                    img.height);
+                break;
+            }
+        }
+    }
+
+    // The head.
+    if (animal == 3) {
+        rotatedEllipse(
+            img, cx, cy + r * 0.1, r * 0.8, r * 1.05, 0,
+            radial(shade(fur, 1.25), shade(fur, 0.7), cx - r * 0.3, cy - r * 0.3, r * 1.8));
+    } else {
+        shadedCircle(img, cx, cy, r, fur);
+    }
+    if (animal == 3) {  // the forelock over the brow
+        for (int i = 0; i < 3; ++i)
+            shadedCircle(img, cx - r * 0.2 + i * r * 0.2, cy - r * 0.85, r * 0.2,
+                         shade(pal.accents[(level + 2) % 4], 0.8));
+    }
+    if (animal == 4) {  // deer: a pale blaze on the brow
+        rotatedEllipse(img, cx, cy - r * 0.55, r * 0.12, r * 0.25, 0, flat(shade(fur, 1.5)));
+    }
+
+    // Eyes, with black patches for the panda.
+    for (int side = -1; side <= 1; side += 2) {
+        const double ex = cx + side * r * 0.38, ey = cy - r * 0.15;
+        if (animal == 10)
+            rotatedEllipse(img, ex, ey + r * 0.03, r * 0.27, r * 0.2, side * 0.6,
+                           radial({70, 65, 70, 255}, dark, ex, ey, r * 0.3));
+        shadedCircle(img, ex, ey, r * 0.15, {250, 250, 250, 255});
+        shadedCircle(img, ex + r * 0.03, ey + r * 0.03, r * 0.08, {30, 30, 40, 255});
+        fillCircle(img, ex + r * 0.06, ey - r * 0.01, r * 0.03, {255, 255, 255, 230});
+        if (animal != 10)
+            fillCircle(img, cx + side * r * 0.62, cy + r * 0.25, r * 0.1, Rgba{255, 140, 150, 150});
+    }
+
+    // Muzzle, nose and mouth.
+    switch (animal) {
+        case 2:  // elephant: a trunk curling down and out
+            tube(img, wave(cx, cy + r * 0.05, kPi / 2, r * 1.15, r * 0.45, 14), r * 0.2, r * 0.1,
+                 fur);
+            break;
+        case 8: {  // duck: a wide flat beak
+            const Rgba beak{245, 140, 30, 255};
+            rotatedEllipse(img, cx, cy + r * 0.38, r * 0.55, r * 0.16, 0,
+                           radial(shade(beak, 1.2), shade(beak, 0.8), cx, cy + r * 0.3, r * 0.6));
+            rotatedEllipse(img, cx, cy + r * 0.52, r * 0.45, r * 0.12, 0,
+                           radial(shade(beak, 1.0), shade(beak, 0.65), cx, cy + r * 0.5, r * 0.5));
+            fillCircle(img, cx - r * 0.12, cy + r * 0.33, r * 0.03, dark);
+            fillCircle(img, cx + r * 0.12, cy + r * 0.33, r * 0.03, dark);
+            break;
+        }
+        case 9:  // hippo: a wide snout with big nostrils
+            rotatedEllipse(img, cx, cy + r * 0.5, r * 0.9, r * 0.45, 0,
+                           radial(shade(inner, 1.1), shade(fur, 0.9), cx, cy + r * 0.4, r));
+            for (int side = -1; side <= 1; side += 2)
+                rotatedEllipse(img, cx + side * r * 0.35, cy + r * 0.35, r * 0.1, r * 0.07, 0,
+                               flat(dark));
+            strokeSegment(img, cx - r * 0.45, cy + r * 0.7, cx + r * 0.45, cy + r * 0.7, 3, dark);
+            break;
+        case 6:  // rat: a pointed snout with whiskers
             fillSdf(
                 img,
                 [=](double x, double y) {
-                    return sdTriangle(x, y, ax, ey + r * 0.35, bx, ey + r * 0.2,
-                                      ex + side * r * 0.1, ey - r * 0.6);
+                    return sdTriangle(x, y, cx - r * 0.35, cy + r * 0.1, cx + r * 0.35,
+                                      cy + r * 0.1, cx, cy + r * 0.75);
                 },
-                radial(shade(fur, 1.2), shade(fur, 0.75), ex, ey - r * 0.4, r), 0, 0, img.width,
+                radial(shade(inner, 1.1), inner, cx, cy + r * 0.3, r * 0.6), 0, 0, img.width,
                 img.height);
+            whiskers(img, cx, cy + r * 0.5, r);
+            shadedCircle(img, cx, cy + r * 0.72, r * 0.09, {240, 130, 150, 255});
+            break;
+        default: {
+            const double my = animal == 3 ? cy + r * 0.6 : cy + r * 0.35;
+            rotatedEllipse(img, cx, my, r * 0.55, r * 0.4, 0,
+                           radial(shade(inner, 1.1), inner, cx, my - r * 0.05, r * 0.6));
+            if (animal == 3) {  // pony: nostrils
+                for (int side = -1; side <= 1; side += 2)
+                    rotatedEllipse(img, cx + side * r * 0.2, my, r * 0.07, r * 0.1, 0, flat(dark));
+                break;
+            }
+            rotatedEllipse(
+                img, cx, cy + r * 0.18, r * 0.16, r * 0.11, 0,
+                radial({90, 60, 60, 255}, {30, 20, 20, 255}, cx, cy + r * 0.12, r * 0.2));
+            for (int i = 0; i < 24; ++i) {
+                const double t = (i / 23.0 - 0.5) * 1.6;
+                fillCircle(img, cx + std::sin(t) * r * 0.28, cy + r * 0.3 + std::cos(t) * r * 0.14,
+                           r * 0.025, {40, 25, 25, 255});
+            }
+            if (animal == 7 || animal == 5) whiskers(img, cx, cy + r * 0.3, r);
+            if (animal == 1)  // dog: a tongue
+                rotatedEllipse(
+                    img, cx, cy + r * 0.55, r * 0.12, r * 0.16, 0,
+                    radial({250, 120, 140, 255}, {200, 70, 90, 255}, cx, cy + r * 0.5, r * 0.2));
+            break;
         }
-    }
-    shadedCircle(img, cx, cy, r, fur);
-    rotatedEllipse(img, cx, cy + r * 0.35, r * 0.55, r * 0.4, 0,
-                   radial(shade(inner, 1.1), inner, cx, cy + r * 0.3, r * 0.6));
-    for (int side = -1; side <= 1; side += 2) {
-        const double ex = cx + side * r * 0.38, ey = cy - r * 0.15;
-        shadedCircle(img, ex, ey, r * 0.17, {250, 250, 250, 255});
-        shadedCircle(img, ex + r * 0.04, ey + r * 0.03, r * 0.09, {30, 30, 40, 255});
-        fillCircle(img, ex + r * 0.07, ey - r * 0.01, r * 0.03, {255, 255, 255, 230});
-        fillCircle(img, cx + side * r * 0.62, cy + r * 0.25, r * 0.1, Rgba{255, 140, 150, 150});
-    }
-    rotatedEllipse(img, cx, cy + r * 0.18, r * 0.16, r * 0.11, 0,
-                   radial({90, 60, 60, 255}, {30, 20, 20, 255}, cx, cy + r * 0.12, r * 0.2));
-    for (int i = 0; i < 24; ++i) {
-        const double t = (i / 23.0 - 0.5) * 1.6;
-        fillCircle(img, cx + std::sin(t) * r * 0.28, cy + r * 0.3 + std::cos(t) * r * 0.14,
-                   r * 0.025, {40, 25, 25, 255});
     }
 }
 
