@@ -140,10 +140,10 @@ void addScreens(Builder& b) {
     b.image("privew_btn.png", S::roundButton, 84, 84, "VIEW", 0x0984E3);
     b.image("hint_btn.png", S::roundButton, 84, 84, "HINT", 0xE17055);
     // The level badge pops to 1.1: 80 wide, its box then ends at x 451,
-    // short of the preview button's at 454.
+    // short of the preview button's at 454. A short text stays readable there.
     for (int i = 1; i <= 10; ++i) {
-        b.image(formatName("levelcountlev_%d.png", i), S::badge, 80, 50,
-                "LEVEL " + std::to_string(i), 0x6C5CE7);
+        b.image(formatName("levelcountlev_%d.png", i), S::badge, 80, 50, "LV " + std::to_string(i),
+                0x6C5CE7);
     }
     // The preview panel's size puts its close sign, drawn at (531, 529) of
     // its own space, on the fixed close area (637.2, 815.77) when open.

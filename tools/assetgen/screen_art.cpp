@@ -61,6 +61,48 @@ void coinIcon(Image& img, double cx, double cy, double r) {
         static_cast<int>(cx + r + 1), static_cast<int>(cy + r + 1));
 }
 
+// One coin of a stack seen from the side: a flat gold ellipse with a rim.
+void coinStackLayer(Image& img, double cx, double cy, double r) {
+    fillSdf(
+        img, [=](double x, double y) { return sdEllipse(x, y, cx, cy + 4, r, r * 0.32); },
+        Rgba{150, 100, 0, 255}, static_cast<int>(cx - r - 2), static_cast<int>(cy - r),
+        static_cast<int>(cx + r + 3), static_cast<int>(cy + r));
+    fillSdf(
+        img, [=](double x, double y) { return sdEllipse(x, y, cx, cy, r, r * 0.32); },
+        vertical({255, 236, 120, 255}, {230, 160, 20, 255}, cy - r * 0.32, cy + r * 0.32),
+        static_cast<int>(cx - r - 2), static_cast<int>(cy - r), static_cast<int>(cx + r + 3),
+        static_cast<int>(cy + r));
+}
+
+// A house with a door: where yes in the leave popup leads.
+void house(Image& img, double cx, double top, double bottom, Rgba c) {
+    const double hh = bottom - top, roofBase = top + hh * 0.42, bw = hh * 0.95;
+    fillSdf(
+        img,
+        [=](double x, double y) {
+            return sdTriangle(x, y, cx - bw * 0.65, roofBase, cx + bw * 0.65, roofBase, cx, top);
+        },
+        vertical({215, 80, 60, 255}, {160, 50, 40, 255}, top, roofBase), 0, 0, img.width,
+        img.height);
+    fillRoundRect(img, cx + bw * 0.3, top + hh * 0.2, bw * 0.12, hh * 0.25, 2, {150, 90, 70, 255});
+    fillSdf(
+        img,
+        [=](double x, double y) {
+            return sdRoundRect(x, y, cx, (roofBase + bottom) / 2, bw / 2, (bottom - roofBase) / 2,
+                               4);
+        },
+        vertical(shade(c, 1.25), shade(c, 0.9), roofBase, bottom), 0, 0, img.width, img.height);
+    const double doorW = bw * 0.24, doorH = (bottom - roofBase) * 0.7;
+    fillRoundRect(img, cx, bottom - doorH / 2, doorW, doorH, 6, {120, 70, 40, 255});
+    fillCircle(img, cx + doorW * 0.3, bottom - doorH * 0.45, 3, {255, 220, 90, 255});
+    for (double side : {-1.0, 1.0}) {
+        const double wx = cx + side * bw * 0.3, wy = roofBase + (bottom - roofBase) * 0.38;
+        fillRoundRect(img, wx, wy, bw * 0.2, bw * 0.18, 3, {250, 240, 180, 255});
+        strokeSegment(img, wx - bw * 0.1, wy, wx + bw * 0.1, wy, 2, {120, 70, 40, 255});
+        strokeSegment(img, wx, wy - bw * 0.09, wx, wy + bw * 0.09, 2, {120, 70, 40, 255});
+    }
+}
+
 // The category grid that every menu button leads back to: three by two
 // tiles in a box of w x h centred on (cx, cy).
 void menuGrid(Image& img, double cx, double cy, double w, double h, Rgba c) {
@@ -121,8 +163,10 @@ void drawPanel(Image& img, const ImageRecipe& r) {
     // the level picture (down to y 391) and the buttons (up to y 269), at
     // y 330, which is 153 above the panel's bottom edge at y 177.
     const double ribbonY = r.variant == 3 ? h - 153 : std::min(70.0, h * 0.16);
+    // The preview's close sign covers x 503 to 559 of its top rows, so its
+    // heading keeps to the middle 60 %, which ends at x 449.
     const double ribbonW = r.variant == 5 ? w * 0.6 : w * 0.8;
-    const double ribbonX = r.variant == 5 ? w * 0.4 : w / 2;
+    const double ribbonX = w / 2;
     fillRoundRect(img, ribbonX, ribbonY, ribbonW, 64, 18, shade(c, 0.6));
     drawText(img, r.text, ribbonX, ribbonY, label(34, ribbonW - 24));
     // The coins message is shown for a category that costs more than the
@@ -130,9 +174,17 @@ void drawPanel(Image& img, const ImageRecipe& r) {
     // names no price; the puzzle's menu and restart buttons stand on its
     // rows 456 to 536 (design y 290 to 370), below the text.
     if (r.variant == 1) {
-        coinIcon(img, w / 2 - 60, h * 0.45, 42);
-        coinIcon(img, w / 2 + 60, h * 0.45, 42);
-        drawText(img, "Finish levels to earn coins", w / 2, h * 0.62, label(24, w - 60));
+        // A pile of coins in the middle, and a stack in each bottom corner,
+        // left and right of where the two buttons stand (columns 121 to 436).
+        for (int row = 0; row < 3; ++row) {
+            for (int k = 0; k <= row; ++k)
+                coinIcon(img, w / 2 + (k - row / 2.0) * 70, h * 0.24 + 40 + row * 52, 36);
+        }
+        drawText(img, "Finish levels to earn coins", w / 2, h * 0.66, label(26, w - 60));
+        for (double sx : {66.0, w - 66}) {
+            for (int k = 0; k < 6; ++k) coinStackLayer(img, sx, h - 42 - k * 16, 40);
+            coinIcon(img, sx, h - 42 - 6 * 16 - 6, 30);
+        }
     } else if (r.variant == 2) {
         drawText(img, "Buy more moves to go on", w / 2, h * 0.45, label(26, w - 60));
     } else if (r.variant == 3) {
@@ -142,7 +194,7 @@ void drawPanel(Image& img, const ImageRecipe& r) {
     } else if (r.variant == 4) {
         // Between the heading and the yes / more apps / no row (design y 40
         // to 120, rows 323 to 403).
-        menuGrid(img, w / 2, h * 0.47, 150, 84, shade(c, 0.7));
+        house(img, w / 2, 112, 306, {245, 225, 190, 255});
     }
 }
 
@@ -180,6 +232,9 @@ void drawStar(Image& img, Rgba c) {
         vertical(shade(c, 1.4), shade(c, 0.85), 0, h), 0, 0, img.width, img.height);
 }
 
+// Where the puzzle puts the board's box, in design points.
+constexpr double kBoardX = 386, kBoardY = 572;
+
 void drawBoard(Image& img, Rgba c, int tier) {
     const double w = img.width, h = img.height;
     const uint32_t seed = 500u + tier;
@@ -194,10 +249,14 @@ void drawBoard(Image& img, Rgba c, int tier) {
         }),
         0, 0, img.width, img.height);
     // The recess where the picture is built, a little larger than the picture.
+    // The board stands at (386, 572) and the picture at (388, 576), so the
+    // recess sits 2 right and 4 up (image rows run down) of the box centre.
+    const double wellX = w / 2 + (kPictureCentreX - kBoardX),
+                 wellY = h / 2 - (kPictureCentreY - kBoardY);
     fillSdf(
         img,
         [=](double x, double y) {
-            return sdRoundRect(x, y, w / 2, h / 2, w / 2 - 18, h / 2 - 18, 8);
+            return sdRoundRect(x, y, wellX, wellY, w / 2 - 18, h / 2 - 18, 8);
         },
         vertical(shade(c, 0.35), shade(c, 0.5), 0, h), 0, 0, img.width, img.height);
 }
