@@ -14,7 +14,6 @@
 //   below zero; the balance is a signed int and the label shows it.
 #include "puzzle/puzzle_scene.h"
 
-#include <new>
 #include <string>
 #include <utility>
 
@@ -76,15 +75,6 @@ bool drawIsOdd() {
 
 // --- factories ----------------------------------------------------------------
 
-template <class T>
-std::unique_ptr<engine::Scene> PuzzleScene::makeScene() {
-    std::unique_ptr<engine::Scene> scene = engine::Scene::create();
-    std::unique_ptr<T> layer(new (std::nothrow) T());
-    if (layer && !layer->init()) layer.reset();
-    if (scene && layer) scene->addChild(std::move(layer));
-    return scene;
-}
-
 JigsawRnd::JigsawRnd() : PuzzleScene(kCategoryStyles[kCartoon - 1]) {}
 FlowerJigsaw::FlowerJigsaw() : PuzzleScene(kCategoryStyles[kFlower - 1]) {}
 aquiriumJigsaw::aquiriumJigsaw() : PuzzleScene(kCategoryStyles[kAquarium - 1]) {}
@@ -93,22 +83,22 @@ NatureJigsaw::NatureJigsaw() : PuzzleScene(kCategoryStyles[kNature - 1]) {}
 graffitJigsaw::graffitJigsaw() : PuzzleScene(kCategoryStyles[kGraffiti - 1]) {}
 
 std::unique_ptr<engine::Scene> JigsawRnd::createScene() {
-    return makeScene<JigsawRnd>();
+    return makeScreenScene<JigsawRnd>();
 }
 std::unique_ptr<engine::Scene> FlowerJigsaw::createScene() {
-    return makeScene<FlowerJigsaw>();
+    return makeScreenScene<FlowerJigsaw>();
 }
 std::unique_ptr<engine::Scene> aquiriumJigsaw::createScene() {
-    return makeScene<aquiriumJigsaw>();
+    return makeScreenScene<aquiriumJigsaw>();
 }
 std::unique_ptr<engine::Scene> FoodJigsaw::createScene() {
-    return makeScene<FoodJigsaw>();
+    return makeScreenScene<FoodJigsaw>();
 }
 std::unique_ptr<engine::Scene> NatureJigsaw::createScene() {
-    return makeScene<NatureJigsaw>();
+    return makeScreenScene<NatureJigsaw>();
 }
 std::unique_ptr<engine::Scene> graffitJigsaw::createScene() {
-    return makeScene<graffitJigsaw>();
+    return makeScreenScene<graffitJigsaw>();
 }
 
 PuzzleSceneFactory puzzleSceneFactory(int categoryIndex) {

@@ -88,11 +88,6 @@ class PuzzleScene : public engine::Layer {
   protected:
     explicit PuzzleScene(const CategoryStyle& style);
 
-    /// Makes a scene holding a new, built layer of class T; the scene comes
-    /// back empty when the layer cannot be made or built.
-    template <class T>
-    static std::unique_ptr<engine::Scene> makeScene();
-
     /// A fresh scene of the same class (the coins popup's restart).
     virtual std::unique_ptr<engine::Scene> createSameScene() const = 0;
 
@@ -192,72 +187,66 @@ class PuzzleScene : public engine::Layer {
 /// Cartoon (category 1).
 class JigsawRnd final : public PuzzleScene {
   public:
+    JigsawRnd();
     static std::unique_ptr<engine::Scene> createScene();
     std::string_view className() const override { return "JigsawRnd"; }
 
   private:
-    friend class PuzzleScene;
-    JigsawRnd();
     std::unique_ptr<engine::Scene> createSameScene() const override { return createScene(); }
 };
 
 /// Flower (category 2).
 class FlowerJigsaw final : public PuzzleScene {
   public:
+    FlowerJigsaw();
     static std::unique_ptr<engine::Scene> createScene();
     std::string_view className() const override { return "FlowerJigsaw"; }
 
   private:
-    friend class PuzzleScene;
-    FlowerJigsaw();
     std::unique_ptr<engine::Scene> createSameScene() const override { return createScene(); }
 };
 
 /// Aquarium (category 3).
 class aquiriumJigsaw final : public PuzzleScene {
   public:
+    aquiriumJigsaw();
     static std::unique_ptr<engine::Scene> createScene();
     std::string_view className() const override { return "aquiriumJigsaw"; }
 
   private:
-    friend class PuzzleScene;
-    aquiriumJigsaw();
     std::unique_ptr<engine::Scene> createSameScene() const override { return createScene(); }
 };
 
 /// Food (category 4).
 class FoodJigsaw final : public PuzzleScene {
   public:
+    FoodJigsaw();
     static std::unique_ptr<engine::Scene> createScene();
     std::string_view className() const override { return "FoodJigsaw"; }
 
   private:
-    friend class PuzzleScene;
-    FoodJigsaw();
     std::unique_ptr<engine::Scene> createSameScene() const override { return createScene(); }
 };
 
 /// Nature (category 5).
 class NatureJigsaw final : public PuzzleScene {
   public:
+    NatureJigsaw();
     static std::unique_ptr<engine::Scene> createScene();
     std::string_view className() const override { return "NatureJigsaw"; }
 
   private:
-    friend class PuzzleScene;
-    NatureJigsaw();
     std::unique_ptr<engine::Scene> createSameScene() const override { return createScene(); }
 };
 
 /// Graffiti (category 6).
 class graffitJigsaw final : public PuzzleScene {
   public:
+    graffitJigsaw();
     static std::unique_ptr<engine::Scene> createScene();
     std::string_view className() const override { return "graffitJigsaw"; }
 
   private:
-    friend class PuzzleScene;
-    graffitJigsaw();
     std::unique_ptr<engine::Scene> createSameScene() const override { return createScene(); }
 };
 
