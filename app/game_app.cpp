@@ -7,20 +7,11 @@
 #include "engine/core/glview.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
-#include "engine/headless/dump.h"
 #include "engine/services/audio.h"
-#include "engine/services/json.h"
 #include "engine/services/log.h"
 #include "screens/main_screen.h"
 
-GameApp::GameApp() {
-    // A headless dump lists every progress global by its name.
-    engine::headless::setGlobalsProvider([] {
-        engine::Json globals = engine::Json::object();
-        describeProgressGlobals(globals);
-        return globals;
-    });
-}
+GameApp::GameApp() = default;
 GameApp::~GameApp() = default;
 
 void GameApp::initGLContextAttrs() {

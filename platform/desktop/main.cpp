@@ -16,10 +16,12 @@
 
 #include "ads/simulated_ad_sdk.h"
 #include "app/game_app.h"
+#include "app/progress.h"
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/font.h"
 #include "engine/core/random.h"
+#include "engine/headless/dump.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/run.h"
 #include "engine/headless/trace_writer.h"
@@ -28,6 +30,7 @@
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/window.h"
 #include "engine/services/audio.h"
+#include "engine/services/json.h"
 #include "engine/services/settings.h"
 #include "engine/services/trace.h"
 #include "platform/desktop/asset_check.h"
@@ -156,6 +159,12 @@ int main(int argc, char** argv) {
     engine::installSdlImageLoaders(false);
     engine::headless::setScreenshotHook(
         [](const std::string& file) { return engine::saveDirectorScreenshot(file); });
+    // A dump lists every progress global by its name.
+    engine::headless::setGlobalsProvider([] {
+        engine::Json globals = engine::Json::object();
+        describeProgressGlobals(globals);
+        return globals;
+    });
     if (options.ads == desktop::AdsSide::sim) {
         registerSimulatedAdSdk();
         desktop::installBannerOverlay();
