@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ads/simulated_ad_sdk.h"
+#include "platform/desktop/simulated_ad_sdk.h"
 #include "engine/core/director.h"
 #include "engine/core/glview.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ads/bannerly.h"
-#include "ads/simulated_ad_sdk.h"
+#include "platform/desktop/simulated_ad_sdk.h"
 #include "app/design_space.h"
 #include "app/game_app.h"
 #include "app/progress.h"

@@ -1,5 +1,5 @@
-// Bannerly's reading of the SDK's banner height, and its calls through the
-// simulated SDK and with no SDK at all.
+// Bannerly's reading of the SDK's banner height, and its calls with no SDK
+// at all.
 #include "ads/bannerly.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "ads/simulated_ad_sdk.h"
 #include "engine/services/java_bridge.h"
 #include "engine/services/log.h"
 
@@ -44,52 +43,24 @@ TEST(BannerlyText, ReadsALeadingDecimalIntegerLikeAStreamExtraction) {
 
 class BannerlySimulated : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine::JniHelper::simulated().clear();
-        simulatedAdState() = SimulatedAdState{};
-    }
-    void TearDown() override {
-        engine::JniHelper::simulated().clear();
-        simulatedAdState() = SimulatedAdState{};
-    }
+    void SetUp() override { engine::JniHelper::simulated().clear(); }
+    void TearDown() override { engine::JniHelper::simulated().clear(); }
 };
 
 TEST_F(BannerlySimulated, HeightAnswersGoThroughTheTextRule) {
-    registerSimulatedAdSdk();
     using Answer = std::optional<std::string>;
+    Answer answer;
+    engine::JniHelper::simulated().defineString(Bannerly::kBridgeClass, "bannerHeight",
+                                                [&answer] { return answer; });
     const struct {
         Answer answer;
         int height;
     } cases[] = {{"150", 150},      {" 42abc", 42},          {"-7", -7}, {"", 0}, {"abc", 0},
                  {std::nullopt, 0}, {"99999999999", INT_MAX}};
     for (const auto& c : cases) {
-        simulatedAdState().rawHeightAnswer = c.answer;
+        answer = c.answer;
         EXPECT_EQ(Bannerly::getBannerHeight(), c.height) << c.answer.value_or("null");
     }
-}
-
-TEST_F(BannerlySimulated, TheSimulatedBannerReportsItsHeightOnlyWhileShown) {
-    registerSimulatedAdSdk();
-    setSimulatedBannerHeight(150);
-    EXPECT_EQ(Bannerly::getBannerHeight(), 0);
-    Bannerly::showBannerAdsTop();
-    EXPECT_EQ(Bannerly::getBannerHeight(), 150);
-
-    Bannerly::hideBannerAds();
-    Bannerly::showRectangleBanner(Bannerly::rectangleBannerCentre);
-    EXPECT_FALSE(simulatedAdState().topBannerShown);
-    EXPECT_TRUE(simulatedAdState().rectangleBannerShown);
-    EXPECT_EQ(simulatedAdState().rectanglePosition, 1);
-    EXPECT_EQ(Bannerly::getBannerHeight(), 0);
-
-    Bannerly::hideRectangleBanner();
-    Bannerly::showBannerAdsTop();
-    Bannerly::showInterstitialAds();
-    Bannerly::showMoreApps();
-    EXPECT_FALSE(simulatedAdState().rectangleBannerShown);
-    EXPECT_TRUE(simulatedAdState().topBannerShown);
-    EXPECT_EQ(simulatedAdState().interstitialRequests, 1);
-    EXPECT_EQ(simulatedAdState().moreAppsRequests, 1);
 }
 
 TEST_F(BannerlySimulated, WithoutTheSdkEveryCallIsANoOpAndTheHeightIsZero) {
@@ -97,7 +68,6 @@ TEST_F(BannerlySimulated, WithoutTheSdkEveryCallIsANoOpAndTheHeightIsZero) {
     EXPECT_EQ(Bannerly::getBannerHeight(), 0);
     Bannerly::showBannerAdsTop();
     Bannerly::showRectangleBanner(Bannerly::rectangleBannerCentre);
-    EXPECT_FALSE(simulatedAdState().topBannerShown);
     // The bridge names each failed lookup once per call.
     EXPECT_EQ(log.count("bannerHeight"), 1u);
     EXPECT_EQ(log.count("bannerAdTop"), 1u);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/simulated_ad_sdk.h"
+#include "platform/desktop/simulated_ad_sdk.h"
 #include "app/game_app.h"
 #include "app/progress.h"
 #include "engine/core/director.h"

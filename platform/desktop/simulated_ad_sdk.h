@@ -7,15 +7,9 @@
 // not, as the real SDK does.
 #pragma once
 
-#include <optional>
-#include <string>
-
 /// What the simulated SDK has been asked to show.
 struct SimulatedAdState {
     int bannerHeight = 0;  ///< the height the top banner reports, in pixels
-    /// When set, "bannerHeight" answers exactly this text (nullopt inside:
-    /// a null Java string) instead of the height; for tests of odd answers.
-    std::optional<std::optional<std::string>> rawHeightAnswer;
     bool topBannerShown = false;
     bool bottomBannerShown = false;
     bool rectangleBannerShown = false;

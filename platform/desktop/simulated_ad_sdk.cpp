@@ -1,4 +1,6 @@
-#include "ads/simulated_ad_sdk.h"
+#include "platform/desktop/simulated_ad_sdk.h"
+
+#include <string>
 
 #include "ads/bannerly.h"
 #include "engine/headless/harness.h"
@@ -19,7 +21,6 @@ void registerSimulatedAdSdk() {
     const std::string cls = Bannerly::kBridgeClass;
     java.defineString(cls, "bannerHeight", []() -> std::optional<std::string> {
         const SimulatedAdState& state = simulatedAdState();
-        if (state.rawHeightAnswer) return *state.rawHeightAnswer;
         return std::to_string(state.topBannerShown ? state.bannerHeight : 0);
     });
     java.defineVoid(cls, "moreApps", [] { ++simulatedAdState().moreAppsRequests; });
