@@ -74,7 +74,7 @@ TEST(LibraryLoad, JavaSeesTheHookRunOnceTheGameAppAndTheGamesBridgeCalls) {
     EXPECT_EQ(run.err.find("E/"), std::string::npos) << run.err;
 }
 
-TEST(LibraryLoad, ExportsOnlyTheHookAndLeansOnNoJvmLibrary) {
+TEST(LibraryLoad, ExportsOnlyTheHookAndHoldsNeitherHarnessNorJvm) {
     const ProgramResult exported =
         runProgram(MOSAICO_NM, {"-D", "--defined-only", "--format=posix", MOSAICO_LIBRARY});
     ASSERT_EQ(exported.status, 0) << exported.err;
@@ -83,6 +83,15 @@ TEST(LibraryLoad, ExportsOnlyTheHookAndLeansOnNoJvmLibrary) {
         if (!line.empty()) names.insert(line.substr(0, line.find(' ')));
     }
     EXPECT_EQ(names, std::set<std::string>{"JNI_OnLoad"}) << exported.out;
+
+    // Of the engine, the library carries what the game runs on, not the
+    // headless harness, which only the desktop program installs. (The full
+    // symbol table: the library is not stripped, as the hook's helper shows.)
+    const ProgramResult all = runProgram(MOSAICO_NM, {"-C", "--defined-only", MOSAICO_LIBRARY});
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_NE(all.out.find("runStartHook"), std::string::npos);
+    EXPECT_NE(all.out.find("engine::Director"), std::string::npos);
+    EXPECT_EQ(all.out.find("engine::headless::"), std::string::npos);
 
     // Position-independent throughout (no text relocations), and no libjvm
     // among the libraries it needs: on a device there is none to link.
