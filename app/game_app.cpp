@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "ads/bannerly.h"
+#include "app/flow.h"
 #include "app/progress.h"
 #include "app/screen_kit.h"
 #include "engine/core/director.h"
@@ -9,7 +10,6 @@
 #include "engine/core/scene.h"
 #include "engine/services/audio.h"
 #include "engine/services/log.h"
-#include "screens/main_screen.h"
 
 GameApp::GameApp() = default;
 GameApp::~GameApp() = default;
@@ -43,7 +43,7 @@ bool GameApp::applicationDidFinishLaunching() {
         view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::EXACT_FIT);
     }
 
-    director->runWithScene(Main_Screen::createScene());
+    flow::startWithTitle();
     Bannerly::showBannerAdsTop();
     return true;
 }

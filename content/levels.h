@@ -2,11 +2,13 @@
 // categories, numbered as everywhere in the game (categoryIndex 1 cartoon,
 // 2 flower, 3 aquarium, 4 food, 5 nature, 6 graffiti; level 1 ... 10).
 //
-// The data lives in one file per category (content/<category>_levels.cpp).
+// The data lives in one file per category (content/<category>_levels.cpp);
+// levels.cpp answers the category-indexed look-up of puzzle/level_tables.h.
 #pragma once
 
 #include <span>
 
+#include "puzzle/level_tables.h"
 #include "puzzle/puzzle_level.h"
 
 inline constexpr int kCategoryCount = 6;
@@ -19,15 +21,3 @@ std::span<const PuzzleLevel, kLevelsPerCategory> aquariumLevelTable();
 std::span<const PuzzleLevel, kLevelsPerCategory> foodLevelTable();
 std::span<const PuzzleLevel, kLevelsPerCategory> natureLevelTable();
 std::span<const PuzzleLevel, kLevelsPerCategory> graffitiLevelTable();
-
-/// The levelTable of category 1 ... 6 (entry L - 1 is level L); an empty span
-/// for any other index.
-std::span<const PuzzleLevel> levelTable(int categoryIndex);
-
-/// Level `level` of category `categoryIndex`, or nullptr when either is out of
-/// range: a scene whose level global is outside 1 ... 10 lays out nothing.
-const PuzzleLevel* findLevel(int categoryIndex, int level);
-
-/// Level `level` (1 ... 10) of category `categoryIndex` (1 ... 6). Both must
-/// be in range; use findLevel() where they may not be.
-const PuzzleLevel& levelTable(int categoryIndex, int level);

@@ -18,9 +18,9 @@
 #include <utility>
 
 #include "app/design_space.h"
+#include "app/flow.h"
 #include "app/progress.h"
 #include "app/screen_kit.h"
-#include "content/levels.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/label.h"
@@ -29,9 +29,8 @@
 #include "engine/services/audio.h"
 #include "engine/services/json.h"
 #include "engine/services/random.h"
+#include "puzzle/level_tables.h"
 #include "puzzle/puzzle_level.h"
-#include "screens/exit_popup.h"
-#include "screens/level_completed.h"
 
 using engine::CallFunc;
 using engine::DelayTime;
@@ -354,7 +353,7 @@ void PuzzleScene::keepParticle(engine::Node* parent, engine::ParticleSystem*& ha
 }
 
 void PuzzleScene::openLeavePopup(int localZ) {
-    std::unique_ptr<engine::Layer> popup = Exit_PopUp_Ad_View::create();
+    std::unique_ptr<engine::Layer> popup = flow::makeLeavePopup();
     if (popup) addChild(std::move(popup), localZ);
 }
 
@@ -517,9 +516,7 @@ void PuzzleScene::final_winner(float) {
 }
 
 void PuzzleScene::sceneChange(float) {
-    engine::TransitionTiledFade fade;
-    fade.seconds = 0.5f;
-    engine::Director::getInstance()->replaceScene(LEvelCompletedscr::createScene(), fade);
+    flow::toLevelCompleted();
 }
 
 // --- touch-down ---------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "ads/bannerly.h"
 #include "app/design_space.h"
+#include "app/flow.h"
 #include "app/progress.h"
 #include "app/screen_kit.h"
 #include "engine/core/actions.h"
@@ -13,8 +14,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/services/json.h"
-#include "screens/level_selection.h"
-#include "screens/main_screen.h"
 
 using namespace engine;
 
@@ -153,7 +152,7 @@ void LevelScr::Sound_come(float) {
 void LevelScr::openCategory() {
     delayedCall(this, 0.9f, [] {
         Bannerly::showInterstitialAds();
-        Director::getInstance()->replaceScene(SubLvlscr::createScene());
+        flow::toLevelSelection();
     });
 }
 
@@ -173,7 +172,7 @@ bool LevelScr::onTouchBegan(Touch* touch, Event*) {
 
     if (hits(backButton, p)) {
         clickSound();
-        Director::getInstance()->replaceScene(Main_Screen::createScene());
+        flow::toTitle();
         return true;
     }
     if (inputState != 1) return true;
@@ -237,7 +236,7 @@ void LevelScr::EnoughCoin(float) {
 }
 
 void LevelScr::onKeyReleased(KeyCode, Event*) {
-    Director::getInstance()->replaceScene(Main_Screen::createScene());
+    flow::toTitle();
 }
 
 void LevelScr::describeState(Json& state) const {

@@ -4,13 +4,13 @@
 
 #include "ads/bannerly.h"
 #include "app/design_space.h"
+#include "app/flow.h"
 #include "app/progress.h"
 #include "app/screen_kit.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/services/audio.h"
-#include "screens/category_selection.h"
 
 using namespace engine;
 
@@ -102,7 +102,7 @@ void Exit_PopUp_Ad_View::Yes_touchEvent(Button*, TouchEventType type) {
     audio->stopBackgroundMusic();
     audio->playBackgroundMusic(kBackgroundMusic, true);
     audio->resumeBackgroundMusic();
-    Director::getInstance()->replaceScene(LevelScr::createScene());
+    flow::toCategorySelection();
 }
 
 void Exit_PopUp_Ad_View::No_touchEvent(Button*, TouchEventType type) {

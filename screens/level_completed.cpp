@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/design_space.h"
+#include "app/flow.h"
 #include "app/progress.h"
 #include "app/screen_kit.h"
 #include "engine/core/actions.h"
@@ -12,8 +13,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/services/audio.h"
-#include "screens/exit_popup.h"
-#include "screens/loading.h"
 
 using namespace engine;
 
@@ -164,7 +163,7 @@ void LEvelCompletedscr::StarEffect(float) {
 void LEvelCompletedscr::openLeavePopup(int localZ) {
     // A popup that cannot be made leaves the screen paused; the next key or
     // menu tap tries again.
-    if (auto popup = Exit_PopUp_Ad_View::create()) {
+    if (auto popup = flow::makeLeavePopup()) {
         named(addChild(std::move(popup), localZ), "exitPopup");
     }
 }
@@ -179,7 +178,7 @@ bool LEvelCompletedscr::onTouchBegan(Touch* touch, Event*) {
     }
     if (hits(nextButton, p) && nextButton->getOpacity() == opacityMark::available) {
         clickSound();
-        Director::getInstance()->replaceScene(Loading_AD::createScene());
+        flow::toLoading();
     }
     return true;
 }

@@ -4,15 +4,13 @@
 
 #include "ads/bannerly.h"
 #include "app/design_space.h"
+#include "app/flow.h"
 #include "app/progress.h"
 #include "app/screen_kit.h"
 #include "engine/core/actions.h"
-#include "engine/core/director.h"
 #include "engine/core/particles.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
-#include "puzzle/puzzle_scene.h"
-#include "screens/category_selection.h"
 
 using namespace engine;
 
@@ -101,22 +99,20 @@ bool SubLvlscr::onTouchBegan(Touch* touch, Event*) {
     }
     if (hits(backButton, p) && backButton->getOpacity() == opacityMark::available) {
         clickSound();
-        Director::getInstance()->replaceScene(LevelScr::createScene());
+        flow::toCategorySelection();
     }
     for (int i = 1; i <= kLevelsInCategory; ++i) {
         if (!hits(levelButton[i], p) || !IsLevelOpen[i]) continue;
         playEffect("particles.mp3");
         const int category = selectedCategory();
-        int* level = levelGlobal(category);
-        PuzzleSceneFactory factory = puzzleSceneFactory(category);
-        if (level && factory) {
+        if (int* level = levelGlobal(category)) {
             *level = i;
-            Director::getInstance()->replaceScene(factory());
+            flow::toPuzzle(category);
         }
     }
     return true;
 }
 
 void SubLvlscr::onKeyReleased(KeyCode, Event*) {
-    Director::getInstance()->replaceScene(LevelScr::createScene());
+    flow::toCategorySelection();
 }

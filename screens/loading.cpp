@@ -5,15 +5,14 @@
 
 #include "ads/bannerly.h"
 #include "app/design_space.h"
+#include "app/flow.h"
 #include "app/progress.h"
 #include "app/screen_kit.h"
 #include "engine/core/actions.h"
-#include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/progress_timer.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
-#include "puzzle/puzzle_scene.h"
 
 using namespace engine;
 
@@ -98,9 +97,7 @@ void Loading_AD::progress_done(float) {
     Bannerly::showBannerAdsTop();
     Bannerly::showInterstitialAds();
     // With no category selected (never in play) the screen stays, full.
-    if (PuzzleSceneFactory factory = puzzleSceneFactory(selectedCategory())) {
-        Director::getInstance()->replaceScene(factory());
-    }
+    flow::toPuzzle(selectedCategory());
 }
 
 bool Loading_AD::onTouchBegan(Touch* touch, Event*) {

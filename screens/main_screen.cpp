@@ -2,13 +2,13 @@
 
 #include "ads/bannerly.h"
 #include "app/design_space.h"
+#include "app/flow.h"
 #include "app/screen_kit.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/particles.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
-#include "screens/category_selection.h"
 
 using namespace engine;
 
@@ -59,7 +59,7 @@ bool Main_Screen::onTouchBegan(Touch* touch, Event*) {
         Bannerly::showMoreApps();
     } else if (hits(playButton, p)) {
         clickSound();
-        Director::getInstance()->replaceScene(LevelScr::createScene());
+        flow::toCategorySelection();
     }
     return true;
 }

@@ -9,11 +9,8 @@
 #include <string>
 
 #include "content/levels.h"
-#include "tools/assetgen/board_cut.h"
-
-#ifdef MOSAICO_HAVE_CATEGORY_STYLES
 #include "puzzle/category_style.h"
-#endif
+#include "tools/assetgen/board_cut.h"
 
 namespace {
 
@@ -65,7 +62,6 @@ TEST(AssetCatalog, CoversEveryNameTheLevelTablesDerive) {
     EXPECT_FALSE(names.count("arial.ttf"));
 }
 
-#ifdef MOSAICO_HAVE_CATEGORY_STYLES
 TEST(AssetCatalog, AgreesWithTheCategoryStyles) {
     for (int c = 1; c <= kCategoryCount; ++c) {
         const CategoryStyle* style = categoryStyle(c);
@@ -89,7 +85,6 @@ TEST(AssetCatalog, AgreesWithTheCategoryStyles) {
     }
     EXPECT_NE(assetgen::findAsset(std::string(kCartoonFramePicture)), nullptr);
 }
-#endif
 
 TEST(AssetCatalog, KindsFollowTheFileNames) {
     for (const auto& e : assetgen::assetCatalog()) {

@@ -4,12 +4,9 @@
 #include <cctype>
 #include <map>
 
+#include "content/levels.h"
 #include "puzzle/puzzle_level.h"
 #include "tools/assetgen/board_cut.h"
-
-#ifdef MOSAICO_HAVE_CONTENT
-#include "content/levels.h"
-#endif
 
 namespace assetgen {
 
@@ -294,7 +291,6 @@ std::string formatName(std::string_view pattern, int number) {
 }
 
 const PuzzleLevel* availableLevel(int categoryIndex, int level) {
-#ifdef MOSAICO_HAVE_CONTENT
     const PuzzleLevel* record = findLevel(categoryIndex, level);
     if (!record || record->pieceCount < 1) return nullptr;
     const size_t n = static_cast<size_t>(record->pieceCount);
@@ -302,11 +298,6 @@ const PuzzleLevel* availableLevel(int categoryIndex, int level) {
     if (record->pieceImage.find("%d") == std::string_view::npos) return nullptr;
     if (categoryIndex == 1 && record->picture.empty()) return nullptr;
     return record;
-#else
-    (void)categoryIndex;
-    (void)level;
-    return nullptr;
-#endif
 }
 
 std::string pictureName(int categoryIndex, int level) {
