@@ -47,9 +47,9 @@ void registerGameNatives(JNIEnv* env, jclass gameNative) {
         nativeMethod("bannerHeight", "()I", reinterpret_cast<void*>(&bannerHeight)),
     };
     if (env->RegisterNatives(gameNative, methods, std::size(methods)) == JNI_OK) return;
-    // A class that does not declare every method: the load still succeeds
-    // (the game runs without them), and a call of one throws
-    // UnsatisfiedLinkError on the Java side.
+    // A Java class out of step with the library: the load still succeeds,
+    // since the game itself needs none of these methods; a call of one that
+    // stayed unregistered throws UnsatisfiedLinkError on the Java side.
     env->ExceptionClear();
     engine::log(engine::LogPriority::error, "main",
                 std::string("cannot register the native methods of ") + kGameNativeClass);

@@ -45,7 +45,7 @@ ProgramResult runProbe(const std::vector<std::string>& heightAnswers) {
                                      "-Xmx64m",
                                      "LoadProbe"};
     args.insert(args.end(), heightAnswers.begin(), heightAnswers.end());
-    return runProgram(MOSAICO_JAVA, args);
+    return runProgram(MOSAICO_JAVA, args, MOSAICO_JAVA_PREFIX);
 }
 
 TEST(LibraryLoad, JavaSeesTheHookRunOnceTheGameAppAndTheGamesBridgeCalls) {
