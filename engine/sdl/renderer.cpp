@@ -107,6 +107,7 @@ SceneRenderer::~SceneRenderer() {
 }
 
 SDL_Point SceneRenderer::outputSize() const {
+    if (inCanvas_ && canvas_ && !SDL_GetRenderTarget(renderer_)) return {canvas_->w, canvas_->h};
     SDL_Point size{0, 0};
     SDL_GetRendererOutputSize(renderer_, &size.x, &size.y);
     return size;
@@ -125,6 +126,12 @@ AffineTransform SceneRenderer::worldToOutput() const {
 
 void SceneRenderer::drawFrame(Scene* running, const TransitionState* transition) {
     clear();
+    // The viewport both places the canvas and clips to it, so nodes that
+    // reach past the canvas's edge stay out of the bars.
+    if (canvas_) {
+        SDL_RenderSetViewport(renderer_, &*canvas_);
+        inCanvas_ = true;
+    }
     if (running) drawTree(running);
     if (transition && transition->outgoing)
         drawTransitionTiles(*transition);
@@ -132,6 +139,10 @@ void SceneRenderer::drawFrame(Scene* running, const TransitionState* transition)
         dropOutgoing();
     if (overlaySource()) {
         for (const OverlayBox& box : overlaySource()(outputSize())) drawOverlay(box);
+    }
+    if (inCanvas_) {
+        SDL_RenderSetViewport(renderer_, nullptr);
+        inCanvas_ = false;
     }
     finishFrame();
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,8 +54,14 @@ class SceneRenderer {
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     SDL_Renderer* sdl() const { return renderer_; }
-    /// The output size in pixels (the current render target's).
+    /// The output size in pixels (the current render target's; while a
+    /// frame is drawn into the canvas rectangle, that rectangle's).
     SDL_Point outputSize() const;
+
+    /// Where drawFrame shows the canvas on the output (a window's
+    /// letterbox); nullopt (the default) is the whole output. The rest of
+    /// the output is cleared to the backdrop colour.
+    void setCanvas(std::optional<SDL_Rect> canvas) { canvas_ = canvas; }
 
     /// Sets the design size the scene is laid out in (768 × 1024).
     void setDesignSize(Size design) { design_ = design; }
@@ -125,6 +132,8 @@ class SceneRenderer {
 
     SDL_Renderer* renderer_;
     Size design_{768, 1024};
+    std::optional<SDL_Rect> canvas_;
+    bool inCanvas_ = false;
     /// Design space to output pixels, fixed for the duration of a draw.
     AffineTransform toOutput_;
     std::unordered_map<Texture*, Uploaded> uploaded_;

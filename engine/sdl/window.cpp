@@ -44,6 +44,32 @@ SDL_Point fitPortraitWindow(SDL_Rect usable) {
     return {std::max(width, 3), std::max(height, 4)};
 }
 
+SDL_Rect letterbox(SDL_Point area, Size canvas) {
+    if (area.x <= 0 || area.y <= 0 || !(canvas.width > 0) || !(canvas.height > 0))
+        return {0, 0, std::max(area.x, 0), std::max(area.y, 0)};
+    // Compare the shapes in integers where the sizes are whole, so a window
+    // of exactly the canvas's shape has no bar at all.
+    const double wide = double(area.x) * canvas.height, tall = double(area.y) * canvas.width;
+    int w = area.x, h = area.y;
+    if (wide > tall)
+        w = std::clamp(int(std::lround(area.y * canvas.width / canvas.height)), 1, area.x);
+    else if (wide < tall)
+        h = std::clamp(int(std::lround(area.x * canvas.height / canvas.width)), 1, area.y);
+    return {(area.x - w) / 2, (area.y - h) / 2, w, h};
+}
+
+std::optional<Vec2> windowToView(Vec2 point, SDL_Point window, Size frame, bool clamp) {
+    const SDL_Rect shown = letterbox(window, frame);
+    if (shown.w <= 0 || shown.h <= 0) return std::nullopt;
+    float x = point.x - shown.x, y = point.y - shown.y;
+    if (!(x >= 0 && x <= shown.w && y >= 0 && y <= shown.h)) {
+        if (!clamp || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+        x = std::clamp(x, 0.0f, float(shown.w));
+        y = std::clamp(y, 0.0f, float(shown.h));
+    }
+    return Vec2{x * frame.width / shown.w, y * frame.height / shown.h};
+}
+
 std::unique_ptr<WindowView> WindowView::open(const std::string& title,
                                              const WindowOptions& options) {
     if (!ensureVideo()) return nullptr;
@@ -53,7 +79,10 @@ std::unique_ptr<WindowView> WindowView::open(const std::string& title,
         SDL_GetDisplayUsableBounds(0, &usable);
         size = fitPortraitWindow(usable);
     }
-    std::unique_ptr<WindowView> view(new WindowView(title, Size{float(size.x), float(size.y)}));
+    // The game's frame is the 3:4 canvas inside the asked size; the window
+    // keeps the size asked for and shows the canvas letterboxed.
+    const SDL_Rect canvas = letterbox(size, Size{3, 4});
+    std::unique_ptr<WindowView> view(new WindowView(title, Size{float(canvas.w), float(canvas.h)}));
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!options.software) {
         // The context attributes only mean something to a GL window, and SDL
@@ -91,9 +120,7 @@ std::unique_ptr<WindowView> WindowView::open(const std::string& title,
     SDL_SetWindowMinimumSize(view->window_, 120, 160);
     view->scripted_ = options.scripted;
     view->scene_ = std::make_unique<SceneRenderer>(view->sdlRenderer_);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(view->window_, &w, &h);
-    view->noteWindowSize(w, h);
+    if (options.fullscreen) view->toggleFullscreen();
     return view;
 }
 
@@ -109,18 +136,29 @@ void WindowView::setViewName(const std::string& title) {
 }
 
 void WindowView::setFrameSize(float width, float height) {
-    if (window_ && width >= 1 && height >= 1) {
+    if (window_ && width >= 1 && height >= 1)
         SDL_SetWindowSize(window_, static_cast<int>(width), static_cast<int>(height));
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        noteWindowSize(w, h);
-        return;
-    }
     GLView::setFrameSize(width, height);
+}
+
+SDL_Point WindowView::windowSize() const {
+    SDL_Point size{0, 0};
+    if (window_) SDL_GetWindowSize(window_, &size.x, &size.y);
+    return size;
+}
+
+void WindowView::toggleFullscreen() {
+    if (!window_) return;
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log(LogPriority::warn, "window", std::string("no full screen: ") + SDL_GetError());
 }
 
 void WindowView::present(Scene* running) {
     scene_->setDesignSize(getDesignResolutionSize());
+    SDL_Point output{0, 0};
+    SDL_GetRendererOutputSize(sdlRenderer_, &output.x, &output.y);
+    scene_->setCanvas(letterbox(output, getFrameSize()));
     scene_->drawFrame(running, Director::getInstance()->getTransition());
     SDL_RenderPresent(sdlRenderer_);
     if (scripted_) holdScriptedFrame();
@@ -156,25 +194,17 @@ void installWindowFactory(const WindowOptions& options) {
     });
 }
 
-int keyCodeFromSdl(SDL_Keycode key) {
-    switch (key) {
+std::optional<KeyCode> backKeyFromSdl(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return std::nullopt;
+    switch (key.keysym.sym) {
         case SDLK_AC_BACK:
-            return static_cast<int>(KeyCode::BACK);
+            return KeyCode::BACK;
         case SDLK_ESCAPE:
-            return static_cast<int>(KeyCode::ESCAPE);
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return static_cast<int>(KeyCode::ENTER);
-        case SDLK_SPACE:
-            return static_cast<int>(KeyCode::SPACE);
-        case SDLK_MENU:
-            return static_cast<int>(KeyCode::MENU);
+            return KeyCode::ESCAPE;
         case SDLK_BACKSPACE:
-            return static_cast<int>(KeyCode::BACKSPACE);
-        // Any other key keeps SDL's code, which never collides with the
-        // named codes above (SDL codes below 8 are unused).
+            return KeyCode::BACKSPACE;
         default:
-            return static_cast<int>(key);
+            return std::nullopt;
     }
 }
 
@@ -193,7 +223,14 @@ int InputBridge::fingerId(SDL_FingerID finger, bool create) {
 }
 
 bool InputBridge::handle(const SDL_Event& event, Director& director, GLView& view) {
-    Size frame = view.getFrameSize();
+    const Size frame = view.getFrameSize();
+    auto* window = dynamic_cast<WindowView*>(&view);
+    // A plain view (no window) is its own window, at the frame's size.
+    const SDL_Point windowSize =
+        window ? window->windowSize() : SDL_Point{int(frame.width), int(frame.height)};
+    auto toView = [&](float x, float y, bool clamp) {
+        return windowToView(Vec2{x, y}, windowSize, frame, clamp);
+    };
     switch (event.type) {
         case SDL_QUIT:
             return false;
@@ -201,10 +238,6 @@ bool InputBridge::handle(const SDL_Event& event, Director& director, GLView& vie
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     return false;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (auto* window = dynamic_cast<WindowView*>(&view))
-                        window->noteWindowSize(event.window.data1, event.window.data2);
-                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     if (!background_) director.queueLifecycle(LifecycleEvent::ENTER_BACKGROUND);
@@ -233,38 +266,51 @@ bool InputBridge::handle(const SDL_Event& event, Director& director, GLView& vie
             // already carry those touches.
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 break;
-            mouseHeld_ = true;
-            director.queueTouch(0, TouchPhase::BEGAN,
-                                Vec2{float(event.button.x), float(event.button.y)});
+            if (auto at = toView(event.button.x, event.button.y, false)) {
+                mouseHeld_ = true;
+                director.queueTouch(0, TouchPhase::BEGAN, *at);
+            }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld_) break;
-            director.queueTouch(0, TouchPhase::MOVED,
-                                Vec2{float(event.motion.x), float(event.motion.y)});
+            if (auto at = toView(event.motion.x, event.motion.y, true))
+                director.queueTouch(0, TouchPhase::MOVED, *at);
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
                 !mouseHeld_)
                 break;
             mouseHeld_ = false;
-            director.queueTouch(0, TouchPhase::ENDED,
-                                Vec2{float(event.button.x), float(event.button.y)});
+            if (auto at = toView(event.button.x, event.button.y, true))
+                director.queueTouch(0, TouchPhase::ENDED, *at);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            int id = fingerId(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
-            if (id < 0) break;
-            Vec2 at{event.tfinger.x * frame.width, event.tfinger.y * frame.height};
+            const bool down = event.type == SDL_FINGERDOWN;
+            // Finger positions are fractions of the window.
+            std::optional<Vec2> at =
+                toView(event.tfinger.x * windowSize.x, event.tfinger.y * windowSize.y, !down);
+            if (!at || (!down && fingerId(event.tfinger.fingerId, false) < 0)) break;
+            int id = fingerId(event.tfinger.fingerId, down);
             TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::BEGAN
                                : event.type == SDL_FINGERUP ? TouchPhase::ENDED
                                                             : TouchPhase::MOVED;
-            director.queueTouch(id, phase, at);
+            director.queueTouch(id, phase, *at);
             if (event.type == SDL_FINGERUP) fingers_.erase(event.tfinger.fingerId);
             break;
         }
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = event.key.keysym.sym;
+            const bool altEnter =
+                (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT);
+            if (window && !event.key.repeat && (key == SDLK_F11 || altEnter))
+                window->toggleFullscreen();
+            break;
+        }
         case SDL_KEYUP:
-            director.queueKeyRelease(static_cast<KeyCode>(keyCodeFromSdl(event.key.keysym.sym)));
+            if (std::optional<KeyCode> key = backKeyFromSdl(event.key))
+                director.queueKeyRelease(*key);
             break;
         default:
             break;

@@ -14,8 +14,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/core/events.h"
 #include "engine/core/glview.h"
 #include "engine/sdl/renderer.h"
 
@@ -35,12 +37,28 @@ struct WindowOptions {
     /// window ends the director. Input from the window is not taken, so the
     /// run stays the script's alone.
     bool scripted = false;
+    /// Start in a letterboxed full screen (F11 or Alt+Enter toggle it).
+    bool fullscreen = false;
 };
 
 /// A 3:4 portrait size that fits inside `usable` with a margin.
 SDL_Point fitPortraitWindow(SDL_Rect usable);
 
-/// A resizable portrait window and its renderer.
+/// Where a canvas of `canvas`'s shape is shown in an area of `area`: the
+/// largest rectangle of that shape that fits, centred (whole units, so the
+/// bars on either side differ by at most one).
+SDL_Rect letterbox(SDL_Point area, Size canvas);
+
+/// A point of a window of `window` points as a point of the view (frame
+/// `frame`, shown letterboxed in the window). Outside the shown canvas:
+/// nullopt, or with `clamp` the nearest point on its edge (a drag that
+/// leaves the canvas still ends).
+std::optional<Vec2> windowToView(Vec2 point, SDL_Point window, Size frame, bool clamp = false);
+
+/// A resizable portrait window and its renderer. The game's frame is fixed
+/// at the window's size when it opens (a 3:4 fit inside the asked size):
+/// resizing the window, or going full screen, rescales the canvas on screen,
+/// letterboxed with bars, and never reaches the game.
 class WindowView : public GLView {
   public:
     /// Opens the window (initialising SDL video if needed); nullptr, with one
@@ -52,8 +70,10 @@ class WindowView : public GLView {
     void setViewName(const std::string& title) override;
     /// Also resizes the window.
     void setFrameSize(float width, float height) override;
-    /// Records a size the window already has (after the user resized it).
-    void noteWindowSize(int width, int height) { GLView::setFrameSize(width, height); }
+    /// The window's size in screen points now (the frame's when it opened).
+    SDL_Point windowSize() const;
+    /// Switches between the window and a letterboxed full screen.
+    void toggleFullscreen();
 
     SDL_Window* window() const { return window_; }
     SceneRenderer& renderer() { return *scene_; }
@@ -82,9 +102,11 @@ class WindowView : public GLView {
 void installWindowFactory(const WindowOptions& options);
 
 /// Turns SDL events into the director's queued input. Mouse and fingers are
-/// touches in view coordinates (origin top left, window points); every key
-/// release is a key release; minimising and restoring are the background and
-/// foreground events.
+/// touches in view coordinates (origin top left, frame units), converted
+/// from where the canvas is shown in the window; a press outside it is
+/// ignored. Only the keys that mean "back" (backKeyFromSdl) reach the game,
+/// as key releases; F11 and Alt+Enter toggle the full screen of a window.
+/// Minimising and restoring are the background and foreground events.
 class InputBridge {
   public:
     /// Returns false when the event asks the program to end (window closed).
@@ -98,8 +120,11 @@ class InputBridge {
     std::map<SDL_FingerID, int> fingers_;
 };
 
-/// The engine's key code for an SDL key.
-int keyCodeFromSdl(SDL_Keycode key);
+/// The key release the game gets for an SDL key release: Escape, Backspace
+/// and the AC Back key a device's back button arrives as (under their own
+/// codes; the game treats every key alike). Every other key, and key
+/// repeats, give nullopt.
+std::optional<KeyCode> backKeyFromSdl(const SDL_KeyboardEvent& key);
 
 /// Runs frames until the director ends or the window closes. `afterFrame`,
 /// when given, runs after each frame and stops the loop by returning false.

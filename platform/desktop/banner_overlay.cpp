@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/desktop/simulated_ad_sdk.h"
 #include "engine/core/director.h"
 #include "engine/core/glview.h"
+#include "platform/desktop/simulated_ad_sdk.h"
 
 namespace desktop {
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/simulated_ad_sdk.h"
 #include "app/game_app.h"
 #include "app/progress.h"
 #include "engine/core/director.h"
@@ -36,6 +35,7 @@
 #include "platform/desktop/asset_check.h"
 #include "platform/desktop/banner_overlay.h"
 #include "platform/desktop/options.h"
+#include "platform/desktop/simulated_ad_sdk.h"
 #include "tools/assetgen/catalog.h"
 
 namespace {
@@ -70,6 +70,7 @@ engine::WindowOptions windowOptions(const desktop::Options& options) {
         w.height = options.window->height;
     }
     w.scripted = !options.script.empty();
+    w.fullscreen = options.fullscreen;
     return w;
 }
 

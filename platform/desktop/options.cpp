@@ -75,6 +75,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (name == "--headless") {
             if (!flag()) return std::nullopt;
             options.headless = true;
+        } else if (name == "--fullscreen") {
+            if (!flag()) return std::nullopt;
+            options.fullscreen = true;
         } else if (name == "--assets") {
             if (!value(options.assets)) return std::nullopt;
         } else if (name == "--data") {
@@ -129,6 +132,7 @@ std::string usageText(const std::string& program) {
            "  --assets DIR      asset folder (default: the generated pack of the build)\n"
            "  --data DIR        folder of settings.db (default: $XDG_DATA_HOME/mosaico)\n"
            "  --window WxH      window size in screen points (default: fit the display at 3:4)\n"
+           "  --fullscreen      start in full screen (F11 or Alt+Enter toggle it)\n"
            "  --frame WxH       device frame of a headless run in pixels (default: 768x1024)\n"
            "  --ads none|sim    advertising side: none (default) or simulated banners\n"
            "  --headless        run without a window (also chosen when there is no display)\n"

@@ -28,8 +28,9 @@ struct Options {
     std::optional<PixelSize> frame;   ///< headless device frame; unset: 768 x 1024
     AdsSide ads = AdsSide::none;
     bool headless = false;
-    std::string script;  ///< "" : none
-    std::string trace;   ///< "" : none, "-" : standard output
+    bool fullscreen = false;  ///< start the window in a letterboxed full screen
+    std::string script;       ///< "" : none
+    std::string trace;        ///< "" : none, "-" : standard output
     std::optional<uint32_t> seed;
     bool help = false;
     bool version = false;

@@ -27,6 +27,7 @@ TEST(Options, DefaultsWhenNothingIsGiven) {
     EXPECT_FALSE(o->frame);
     EXPECT_EQ(o->ads, AdsSide::none);
     EXPECT_FALSE(o->headless);
+    EXPECT_FALSE(o->fullscreen);
     EXPECT_FALSE(o->seed);
 }
 
@@ -51,6 +52,7 @@ TEST(Options, EveryOptionInBothSpellings) {
         add("--trace", "-");
         add("--seed", "4294967295");
         args.push_back("--headless");
+        args.push_back("--fullscreen");
         auto o = parse(args);
         ASSERT_TRUE(o);
         EXPECT_EQ(o->assets, "/a");
@@ -62,6 +64,7 @@ TEST(Options, EveryOptionInBothSpellings) {
         EXPECT_EQ(o->trace, "-");
         EXPECT_EQ(o->seed, 4294967295u);
         EXPECT_TRUE(o->headless);
+        EXPECT_TRUE(o->fullscreen);
     }
     auto last = parse({"--ads", "sim", "--ads", "none", "--seed", "0"});
     ASSERT_TRUE(last);

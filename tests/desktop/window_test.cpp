@@ -138,6 +138,83 @@ TEST_F(WindowTest, LoopDeliversClicksAndEndsWhenTheWindowCloses) {
     EXPECT_EQ(downs[0], (Vec2{192, 512}));
 }
 
+TEST_F(WindowTest, AWideWindowShowsTheCanvasLetterboxedAndTakesClicksOnItOnly) {
+    installWindowFactory(WindowOptions{1000, 500});
+    WindowView* window = openGameView();
+    ASSERT_NE(window, nullptr);
+    // The game's frame is the 3:4 canvas; the window keeps its asked size.
+    EXPECT_EQ(window->getFrameSize(), (Size{375, 500}));
+    EXPECT_EQ(window->windowSize().x, 1000);
+
+    auto scene = Scene::create();
+    Sprite* cover = scene->addChild(Sprite::create("red.png"));
+    cover->setAnchorPoint({0, 0});
+    cover->setScale(2000 / 40.0f, 2000 / 40.0f);  // past every edge of the canvas
+    Layer* layer = scene->addChild(Layer::create());
+    std::vector<Vec2> downs;
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&downs](Touch* t, Event*) {
+        downs.push_back(t->getLocation());
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(listener), layer);
+
+    SceneRenderer& r = window->renderer();
+    SDL_Point out{0, 0};
+    SDL_GetRendererOutputSize(r.sdl(), &out.x, &out.y);
+    ASSERT_EQ(out.x, 1000);
+    r.setDesignSize({768, 1024});
+    r.setCanvas(letterbox(out, window->getFrameSize()));
+    r.drawFrame(scene.get(), nullptr);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r.readPixels(rgba, w, h));
+    ASSERT_EQ(w, 1000);
+    auto red = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * w + x) * 4]; };
+    EXPECT_EQ(red(100, 250), 0) << "the left bar";
+    EXPECT_EQ(red(311, 250), 0);
+    EXPECT_EQ(red(313, 250), 255) << "the canvas";
+    EXPECT_EQ(red(686, 10), 255);
+    EXPECT_EQ(red(688, 250), 0) << "the right bar";
+    r.setCanvas(std::nullopt);
+
+    Director::getInstance()->runWithScene(std::move(scene));
+    int frames = 0;
+    runWindowLoop(*window, [&] {
+        ++frames;
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(window->window());
+        e.button.button = SDL_BUTTON_LEFT;
+        if (frames == 2) {
+            e.button.x = 100;  // in a bar: ignored
+            e.button.y = 250;
+            SDL_PushEvent(&e);
+        } else if (frames == 3) {
+            // A quarter of the way into the canvas, at mid height.
+            e.button.x = 312 + 375 / 4;
+            e.button.y = 250;
+            SDL_PushEvent(&e);
+        } else if (frames == 5) {
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+        return frames < 100;
+    });
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_NEAR(downs[0].x, 192, 3);
+    EXPECT_NEAR(downs[0].y, 512, 1);
+    EXPECT_EQ(window->getFrameSize(), (Size{375, 500}));
+
+    // Full screen and back: the game's frame stays what it was at launch.
+    window->toggleFullscreen();
+    EXPECT_TRUE(SDL_GetWindowFlags(window->window()) & SDL_WINDOW_FULLSCREEN);
+    window->toggleFullscreen();
+    EXPECT_FALSE(SDL_GetWindowFlags(window->window()) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_EQ(window->getFrameSize(), (Size{375, 500}));
+}
+
 TEST(WindowedExecutable, PlaysAScriptInAWindowAndQuits) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
     TempDir dir;

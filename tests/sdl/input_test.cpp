@@ -2,6 +2,10 @@
 // delivers them. No window is opened: the events are made up.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <vector>
+
 #include "engine/core/application.h"
 #include "engine/core/director.h"
 #include "engine/core/events.h"
@@ -146,20 +150,95 @@ TEST_F(InputBridgeTest, FingersAreSeparateTouchesWithSmallIds) {
     EXPECT_EQ(seen[3].id, 1);
 }
 
-TEST_F(InputBridgeTest, EveryKeyReleaseReachesTheGame) {
-    for (SDL_Keycode key : {SDLK_AC_BACK, SDLK_ESCAPE, SDLK_a, SDLK_F5}) {
+TEST_F(InputBridgeTest, OnlyTheKeysThatMeanBackReachTheGame) {
+    const struct {
+        SDL_Keycode key;
+        Uint16 mod;
+        Uint8 repeat;
+        int released;  // -1: nothing reaches the game
+    } cases[] = {
+        {SDLK_ESCAPE, KMOD_NONE, 0, static_cast<int>(KeyCode::ESCAPE)},
+        {SDLK_BACKSPACE, KMOD_NONE, 0, static_cast<int>(KeyCode::BACKSPACE)},
+        {SDLK_AC_BACK, KMOD_NONE, 0, static_cast<int>(KeyCode::BACK)},
+        {SDLK_ESCAPE, KMOD_LSHIFT, 0, static_cast<int>(KeyCode::ESCAPE)},
+        {SDLK_ESCAPE, KMOD_NONE, 1, -1},  // a repeat
+        {SDLK_LSHIFT, KMOD_LSHIFT, 0, -1},
+        {SDLK_RCTRL, KMOD_RCTRL, 0, -1},
+        {SDLK_LALT, KMOD_LALT, 0, -1},
+        {SDLK_TAB, KMOD_LALT, 0, -1},  // Alt+Tab
+        {SDLK_LGUI, KMOD_LGUI, 0, -1},
+        {SDLK_F11, KMOD_NONE, 0, -1},
+        {SDLK_F5, KMOD_NONE, 0, -1},
+        {SDLK_a, KMOD_NONE, 0, -1},
+        {SDLK_q, KMOD_LCTRL, 0, -1},
+        {SDLK_RETURN, KMOD_NONE, 0, -1},
+        {SDLK_RETURN, KMOD_LALT, 0, -1},
+        {SDLK_SPACE, KMOD_NONE, 0, -1},
+        {SDLK_MENU, KMOD_NONE, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        released.clear();
         SDL_Event down{}, up{};
         down.type = SDL_KEYDOWN;
-        down.key.keysym.sym = key;
+        down.key.keysym.sym = c.key;
+        down.key.keysym.mod = c.mod;
+        up = down;
         up.type = SDL_KEYUP;
-        up.key.keysym.sym = key;
-        feed(down);
-        feed(up);
+        up.key.repeat = c.repeat;
+        EXPECT_TRUE(feed(down));
+        EXPECT_TRUE(feed(up));
+        frame();
+        EXPECT_EQ(released, c.released < 0 ? std::vector<int>{} : std::vector<int>{c.released});
     }
-    frame();
-    EXPECT_EQ(released,
-              (std::vector<int>{static_cast<int>(KeyCode::BACK), static_cast<int>(KeyCode::ESCAPE),
-                                static_cast<int>(SDLK_a), static_cast<int>(SDLK_F5)}));
+}
+
+TEST(Letterbox, TheCanvasIsTheLargestFitCentredWithBars) {
+    const struct {
+        SDL_Point area;
+        Size canvas;
+        SDL_Rect shown;
+    } cases[] = {
+        {{300, 400}, {3, 4}, {0, 0, 300, 400}},         // the canvas's own shape
+        {{1000, 500}, {375, 500}, {312, 0, 375, 500}},  // wide: bars left and right
+        {{600, 1000}, {3, 4}, {0, 100, 600, 800}},      // tall: bars above and below
+        {{769, 1024}, {768, 1024}, {0, 0, 768, 1024}},  // an odd pixel: the bars split it
+        {{1920, 1080}, {729, 972}, {555, 0, 810, 1080}}, {{0, 0}, {3, 4}, {0, 0, 0, 0}},
+        {{300, 400}, {0, 0}, {0, 0, 300, 400}},
+    };
+    for (const auto& c : cases) {
+        SDL_Rect r = letterbox(c.area, c.canvas);
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}),
+                  (std::vector<int>{c.shown.x, c.shown.y, c.shown.w, c.shown.h}))
+            << c.area.x << "x" << c.area.y;
+    }
+}
+
+TEST(Letterbox, WindowPointsConvertToTheFrameThroughTheCanvas) {
+    // A 375 x 500 frame in a 1000 x 500 window: the canvas spans x 312..687.
+    const SDL_Point window{1000, 500};
+    const Size frame{375, 500};
+    const struct {
+        Vec2 at;
+        bool clamp;
+        std::optional<Vec2> view;
+    } cases[] = {
+        {{312, 0}, false, Vec2{0, 0}},
+        {{687, 500}, false, Vec2{375, 500}},
+        {{499.5f, 250}, false, Vec2{187.5f, 250}},
+        {{311, 250}, false, std::nullopt},  // in the left bar
+        {{700, 250}, false, std::nullopt},  // in the right bar
+        {{100, 600}, true, Vec2{0, 500}},   // held and dragged out: the nearest edge
+        {{900, -5}, true, Vec2{375, 0}},
+        {{NAN, 10}, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(windowToView(c.at, window, frame, c.clamp), c.view) << c.at.x << "," << c.at.y;
+    }
+    // Twice the size on screen: the same frame points.
+    EXPECT_EQ(windowToView({1000, 500}, {2000, 1000}, frame), (Vec2{187.5f, 250}));
+    EXPECT_EQ(windowToView({1375, 1000}, {2000, 1000}, frame), (Vec2{375, 500}));
+    EXPECT_EQ(windowToView({600, 500}, {2000, 1000}, frame), std::nullopt);
 }
 
 TEST_F(InputBridgeTest, MinimiseAndRestoreAreBackgroundAndForeground) {
