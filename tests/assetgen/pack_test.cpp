@@ -5,6 +5,7 @@
 #include "tools/assetgen/pack.h"
 
 #include <gtest/gtest.h>
+#include <mpg123.h>
 #include <plist/plist.h>
 #include <unistd.h>
 
@@ -567,6 +568,56 @@ TEST_F(PackTest, SoundsAreMp3OrWavAsNamed) {
             EXPECT_EQ(b[1] & 0xE6, 0xE2);
         }
     }
+}
+
+// The music loops: decoded as the mixer decodes it (gapless, the encoder's
+// delay and padding dropped), it lasts exactly its bars, and the join from its
+// last samples to its first is as loud and as smooth as the rest, with no
+// silence at either end.
+TEST_F(PackTest, MusicLoopsWithoutAGap) {
+    ASSERT_EQ(mpg123_init(), MPG123_OK);
+    int err = 0;
+    mpg123_handle* mh = mpg123_new(nullptr, &err);
+    ASSERT_NE(mh, nullptr);
+    mpg123_param(mh, MPG123_FLAGS, MPG123_GAPLESS | MPG123_MONO_MIX, 0);
+    mpg123_format_none(mh);
+    mpg123_format(mh, 44100, MPG123_MONO, MPG123_ENC_SIGNED_16);
+    ASSERT_EQ(mpg123_open(mh, (kPack / "backgroundfinal.mp3").c_str()), MPG123_OK);
+    std::vector<short> pcm;
+    unsigned char buffer[16384];
+    size_t done = 0;
+    for (;;) {
+        const int r = mpg123_read(mh, buffer, sizeof buffer, &done);
+        const short* samples = reinterpret_cast<const short*>(buffer);
+        pcm.insert(pcm.end(), samples, samples + done / 2);
+        if (r != MPG123_OK && r != MPG123_NEW_FORMAT) break;
+    }
+    mpg123_close(mh);
+    mpg123_delete(mh);
+    // Eight bars of four beats at 120 beats a minute.
+    ASSERT_EQ(pcm.size(), 16u * 44100);
+    auto rms = [&](size_t from, size_t count) {
+        double sum = 0;
+        for (size_t i = from; i < from + count; ++i) sum += double(pcm[i]) * pcm[i];
+        return std::sqrt(sum / count);
+    };
+    const size_t window = 441;  // 10 ms
+    double quietest = std::numeric_limits<double>::max(), steepest = 0;
+    for (size_t at = 0; at + window <= pcm.size(); at += window)
+        quietest = std::min(quietest, rms(at, window));
+    for (size_t i = 1; i < pcm.size(); ++i)
+        steepest = std::max(steepest, std::abs(double(pcm[i]) - pcm[i - 1]));
+    // The join is a bar line like the seven inside the loop: no quieter.
+    const size_t bar = 2 * 44100;
+    double barEnds = std::numeric_limits<double>::max(), barStarts = barEnds;
+    for (size_t at = bar; at < pcm.size(); at += bar) {
+        barEnds = std::min(barEnds, rms(at - window, window));
+        barStarts = std::min(barStarts, rms(at, window));
+    }
+    EXPECT_GE(rms(pcm.size() - window, window), 0.8 * barEnds) << "silence where the loop ends";
+    EXPECT_GE(rms(0, window), 0.8 * barStarts) << "silence where the loop starts";
+    EXPECT_GT(quietest, 0.05 * rms(0, pcm.size()));
+    EXPECT_LE(std::abs(double(pcm.front()) - pcm.back()), steepest) << "a click at the join";
 }
 
 TEST(PackGeneration, IsDeterministic) {

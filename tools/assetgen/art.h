@@ -8,14 +8,16 @@
 
 namespace assetgen {
 
-/// The level's art at the size of its board, before the cut: seeded by the
+/// The level's whole picture at the size of its board: seeded by the
 /// category and level, in the category's palette, with the level's title.
+/// The placed pieces rebuild it exactly, and it shows no cut.
 Image drawLevelArt(int categoryIndex, int level);
 
-/// The whole picture as the placed pieces rebuild it: the art with a thin
-/// dark rim on each side of every seam between two pieces. Without a cut
-/// (no level table yet) it is the plain art.
-Image drawLevelPicture(int categoryIndex, int level, const LevelCut* cut);
+/// The preview of a level: its whole picture at the preview's size, with
+/// faint lines where the pieces meet, so that a player looking for a piece's
+/// place sees the shapes too. Without a cut (no level table yet) it is the
+/// plain picture.
+Image drawPreviewPicture(const Image& picture, const LevelCut* cut);
 
 /// Piece image `piece` of `cut`: the picture's pixels that the piece owns,
 /// transparent elsewhere, at the texel positions of the cut.

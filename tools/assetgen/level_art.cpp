@@ -660,23 +660,21 @@ Image drawLevelArt(int categoryIndex, int level) {
     return img;
 }
 
-Image drawLevelPicture(int categoryIndex, int level, const LevelCut* cut) {
-    Image img = drawLevelArt(categoryIndex, level);
-    if (!cut) return img;
-    const Rgba seam{20, 16, 28, 255};
-    const Image art = img;
-    const int w = cut->board.width, h = cut->board.height;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const int o = cut->ownerAt(x, y);
-            const bool edge = (x > 0 && cut->ownerAt(x - 1, y) != o) ||
-                              (x + 1 < w && cut->ownerAt(x + 1, y) != o) ||
-                              (y > 0 && cut->ownerAt(x, y - 1) != o) ||
-                              (y + 1 < h && cut->ownerAt(x, y + 1) != o);
-            if (edge) img.at(x, y) = mix(art.at(x, y), seam, 0.6);
+Image drawPreviewPicture(const Image& picture, const LevelCut* cut) {
+    Image img = picture;
+    if (cut) {
+        const Rgba line{20, 16, 28, 255};
+        const int w = cut->board.width, h = cut->board.height;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int o = cut->ownerAt(x, y);
+                const bool edge = (x + 1 < w && cut->ownerAt(x + 1, y) != o) ||
+                                  (y + 1 < h && cut->ownerAt(x, y + 1) != o);
+                if (edge) img.at(x, y) = mix(picture.at(x, y), line, 0.45);
+            }
         }
     }
-    return img;
+    return resize(img, kPreviewSize, kPreviewSize);
 }
 
 Image cutPieceImage(const Image& picture, const LevelCut& cut, int piece) {

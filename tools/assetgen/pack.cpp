@@ -106,9 +106,10 @@ void levelJob(Shared& shared, int category, int level, const Wanted& wanted) {
     const bool picture = !entry.picture.empty() && wanted(entry.picture);
     const bool preview = wanted(entry.preview), complete = wanted(entry.levelComplete);
     if (picture || preview || complete || !pieces.empty()) {
-        const Image img = drawLevelPicture(category, level, cut ? &*cut : nullptr);
+        const Image img = drawLevelArt(category, level);
         if (picture) shared.writeImage(entry.picture, img);
-        if (preview) shared.writeImage(entry.preview, resize(img, kPreviewSize, kPreviewSize));
+        if (preview)
+            shared.writeImage(entry.preview, drawPreviewPicture(img, cut ? &*cut : nullptr));
         if (complete)
             shared.writeImage(entry.levelComplete,
                               resize(img, kLevelCompleteSize, kLevelCompleteSize));
@@ -179,8 +180,7 @@ bool generatePack(const PackOptions& opts, PackReport& report, std::string& erro
     // "elephant.png" stands for the cartoon frame's picture even without a
     // cartoon table; the level jobs do not make it then.
     if (!availableLevel(1, 2) && wanted("elephant.png")) {
-        jobs.push_back(
-            [&shared] { shared.writeImage("elephant.png", drawLevelPicture(1, 2, nullptr)); });
+        jobs.push_back([&shared] { shared.writeImage("elephant.png", drawLevelArt(1, 2)); });
     }
 
     const int threads =

@@ -27,7 +27,17 @@ constexpr double kPi = 3.14159265358979323846;
 
 struct Synth {
     std::vector<float> buf;
-    explicit Synth(double seconds) : buf(static_cast<size_t>(seconds * kSampleRate), 0.0f) {}
+    // A loop's notes that ring past its end sound on over its start, so that
+    // the join is as full as any other beat.
+    bool wraps = false;
+    explicit Synth(double seconds, bool loop = false)
+        : buf(static_cast<size_t>(seconds * kSampleRate), 0.0f), wraps(loop) {}
+    // The sample at offset i from s0, or null past the end of a one-shot.
+    float* at(size_t s0, size_t i) {
+        const size_t k = s0 + i;
+        if (k < buf.size()) return &buf[k];
+        return wraps && !buf.empty() ? &buf[k % buf.size()] : nullptr;
+    }
 
     // A tone whose frequency glides from f0 to f1, with an attack/decay envelope.
     void tone(double start, double length, double f0, double f1, double gain, double decay = 6,
@@ -35,7 +45,7 @@ struct Synth {
         const size_t s0 = static_cast<size_t>(start * kSampleRate);
         const size_t n = static_cast<size_t>(length * kSampleRate);
         double phase = 0;
-        for (size_t i = 0; i < n && s0 + i < buf.size(); ++i) {
+        for (size_t i = 0; i < n && at(s0, i); ++i) {
             const double t = static_cast<double>(i) / kSampleRate;
             const double u = t / length;
             const double f = f0 * std::pow(f1 / f0, u);
@@ -43,7 +53,7 @@ struct Synth {
             double v = 0;
             for (int k = 1; k <= harmonics; ++k) v += std::sin(phase * k) / (k * k);
             const double env = std::min(1.0, t / attack) * std::exp(-decay * t) * (1 - u * u * u);
-            buf[s0 + i] += static_cast<float>(gain * env * v);
+            *at(s0, i) += static_cast<float>(gain * env * v);
         }
     }
 
@@ -54,13 +64,13 @@ struct Synth {
         const size_t s0 = static_cast<size_t>(start * kSampleRate);
         const size_t n = static_cast<size_t>(length * kSampleRate);
         double lp = 0;
-        for (size_t i = 0; i < n && s0 + i < buf.size(); ++i) {
+        for (size_t i = 0; i < n && at(s0, i); ++i) {
             const double t = static_cast<double>(i) / kSampleRate;
             const double u = t / length;
             const double a = std::clamp(smooth + sweep * u, 0.01, 1.0);
             lp += a * (rng.uniform(-1, 1) - lp);
             const double env = std::min(1.0, t / 0.01) * std::exp(-decay * t) * (1 - u);
-            buf[s0 + i] += static_cast<float>(gain * env * lp);
+            *at(s0, i) += static_cast<float>(gain * env * lp);
         }
     }
 
@@ -70,10 +80,11 @@ struct Synth {
         const float k = peak > 0.9f ? 0.9f / peak : 1.0f;
         Clip clip;
         clip.samples.resize(buf.size());
-        const size_t fade = std::min<size_t>(buf.size(), 200);
+        // A one-shot fades out over its last samples; a loop goes on.
+        const size_t fade = wraps ? 0 : std::min<size_t>(buf.size(), 200);
         for (size_t i = 0; i < buf.size(); ++i) {
             float v = buf[i] * k;
-            if (i + fade >= buf.size()) v *= static_cast<float>(buf.size() - i) / fade;
+            if (fade > 0 && i + fade >= buf.size()) v *= static_cast<float>(buf.size() - i) / fade;
             clip.samples[i] = v;
         }
         return clip;
@@ -87,7 +98,7 @@ double note(int semitonesFromA4) {
 Clip music() {
     // An eight-bar loop at 120 bpm whose end leads back into its start.
     const double beat = 0.5;
-    Synth s(16 * beat * 2);
+    Synth s(16 * beat * 2, true);
     const int chords[4][3] = {{-9, -5, -2}, {-4, 0, 3}, {-7, -3, 0}, {-2, 2, 5}};
     const int melody[32] = {3, 7, 10, 7,  3,  5, 7, 5, 8, 7, 5, 3, 5, 3, 0, 3,
                             3, 7, 10, 12, 10, 7, 8, 7, 5, 3, 5, 7, 3, 2, 0, -2};
@@ -95,12 +106,13 @@ Clip music() {
         const int* c = chords[bar % 4];
         const double t0 = bar * 4 * beat;
         for (int k = 0; k < 3; ++k)
-            s.tone(t0, 4 * beat, note(c[k] - 12), note(c[k] - 12), 0.08, 0.6, 2, 0.05);
+            // Each chord rings a little into the next, the last into the first.
+            s.tone(t0, 4.5 * beat, note(c[k] - 12), note(c[k] - 12), 0.08, 0.6, 2, 0.05);
         for (int b = 0; b < 4; ++b)
-            s.tone(t0 + b * beat, beat * 0.9, note(c[0] - 24), note(c[0] - 24), 0.18, 4, 3);
+            s.tone(t0 + b * beat, beat * 1.05, note(c[0] - 24), note(c[0] - 24), 0.18, 4, 3);
     }
     for (int i = 0; i < 32; ++i)
-        s.tone(i * beat, beat * 0.95, note(melody[i]), note(melody[i]), 0.13, 3, 4, 0.01);
+        s.tone(i * beat, beat * 1.1, note(melody[i]), note(melody[i]), 0.13, 3, 4, 0.01);
     for (int i = 0; i < 64; ++i)
         s.noise(i * beat / 2, 0.05, (i % 2) ? 0.04 : 0.08, 0.9, 60, 9000 + i);
     return s.finish();
@@ -379,7 +391,10 @@ bool encodeMp3(const Clip& clip, std::vector<unsigned char>& out, std::string& e
     lame_set_mode(lame, MONO);
     lame_set_brate(lame, 64);
     lame_set_quality(lame, 5);
-    lame_set_bWriteVbrTag(lame, 0);
+    // The info frame tells gapless decoders how many samples of encoder delay
+    // and padding to drop: without it the music would wrap through about
+    // 50 ms of silence.
+    lame_set_bWriteVbrTag(lame, 1);
     if (lame_init_params(lame) < 0) {
         lame_close(lame);
         error = "libmp3lame: bad encoder parameters";
@@ -398,12 +413,20 @@ bool encodeMp3(const Clip& clip, std::vector<unsigned char>& out, std::string& e
         return false;
     }
     const int tail = lame_encode_flush(lame, out.data() + n, static_cast<int>(out.size()) - n);
-    lame_close(lame);
     if (tail < 0) {
+        lame_close(lame);
         error = "libmp3lame: flushing failed";
         return false;
     }
     out.resize(static_cast<size_t>(n + tail));
+    unsigned char info[2048];
+    const size_t infoSize = lame_get_lametag_frame(lame, info, sizeof info);
+    lame_close(lame);
+    if (infoSize == 0 || infoSize > out.size()) {
+        error = "libmp3lame: no info frame";
+        return false;
+    }
+    std::memcpy(out.data(), info, infoSize);
     return true;
 }
 
