@@ -1,5 +1,7 @@
 #include "engine/sdl/audio.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,18 +18,51 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
 }
 
+// ALSA prints every step of a failed device search to standard error on its
+// own (eight lines on a machine without a sound card), before SDL reports
+// the one failure that matters. While the device is opened, its messages go
+// nowhere; ALSA is reached through the copy SDL loads, if any.
+class QuietAlsa {
+  public:
+    QuietAlsa() {
+        library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library_)
+            setHandler_ =
+                reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&QuietAlsa::ignore);
+    }
+    ~QuietAlsa() {
+        if (setHandler_) setHandler_(nullptr);  // ALSA's own handler again
+        if (library_) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+  private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
+
+void noDevice(const char* reason) {
+    log(LogPriority::warn, "audio",
+        std::string("no audio device, the game runs silent (") + reason + ")");
+}
+
 }  // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::open() {
+    QuietAlsa quiet;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log(LogPriority::warn, "audio",
-            std::string("no audio device, sound is off: ") + SDL_GetError());
+        noDevice(SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log(LogPriority::warn, "audio",
-            std::string("no audio device, sound is off: ") + Mix_GetError());
+        noDevice(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -35,6 +35,7 @@
 #include "platform/desktop/asset_check.h"
 #include "platform/desktop/banner_overlay.h"
 #include "platform/desktop/options.h"
+#include "platform/desktop/quiet_ad_side.h"
 #include "platform/desktop/simulated_ad_sdk.h"
 #include "tools/assetgen/catalog.h"
 
@@ -166,7 +167,11 @@ int main(int argc, char** argv) {
         describeProgressGlobals(globals);
         return globals;
     });
-    if (options.ads == desktop::AdsSide::sim) {
+    if (options.ads == desktop::AdsSide::quiet) {
+        registerQuietAdSide();
+        std::fprintf(stderr, "%s: no ads on the desktop (--ads sim shows placeholder ads)\n",
+                     program.c_str());
+    } else if (options.ads == desktop::AdsSide::sim) {
         registerSimulatedAdSdk();
         desktop::installBannerOverlay();
     }

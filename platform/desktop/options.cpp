@@ -97,12 +97,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             (name == "--window" ? options.window : options.frame) = size;
         } else if (name == "--ads") {
             if (!value(v)) return std::nullopt;
-            if (v == "none") {
+            if (v == "quiet") {
+                options.ads = AdsSide::quiet;
+            } else if (v == "none") {
                 options.ads = AdsSide::none;
             } else if (v == "sim") {
                 options.ads = AdsSide::sim;
             } else {
-                error = "--ads wants none or sim, not \"" + v + "\"";
+                error = "--ads wants quiet, none or sim, not \"" + v + "\"";
                 return std::nullopt;
             }
         } else if (name == "--seed") {
@@ -134,7 +136,9 @@ std::string usageText(const std::string& program) {
            "  --window WxH      window size in screen points (default: fit the display at 3:4)\n"
            "  --fullscreen      start in full screen (F11 or Alt+Enter toggle it)\n"
            "  --frame WxH       device frame of a headless run in pixels (default: 768x1024)\n"
-           "  --ads none|sim    advertising side: none (default) or simulated banners\n"
+           "  --ads quiet|none|sim  advertising side: quiet (default: no ads, nothing\n"
+           "                    logged), none (no advertising class: every call fails\n"
+           "                    and is logged) or sim (placeholder ads drawn)\n"
            "  --headless        run without a window (also chosen when there is no display)\n"
            "  --script FILE     drive the run with a script (one command a line)\n"
            "  --trace FILE      write the trace as JSON Lines to FILE (- : standard output)\n"

@@ -19,14 +19,16 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
-enum class AdsSide { none, sim };
+/// quiet: the program's own side, no ads and no errors; none: no advertising
+/// class at all (every lookup fails and is logged); sim: placeholder ads.
+enum class AdsSide { quiet, none, sim };
 
 struct Options {
     std::string assets;               ///< asset folder (default: the pack in the build tree)
     std::string data;                 ///< folder of settings.db ("" : the store's XDG default)
     std::optional<PixelSize> window;  ///< window size; unset: fit the display
     std::optional<PixelSize> frame;   ///< headless device frame; unset: 768 x 1024
-    AdsSide ads = AdsSide::none;
+    AdsSide ads = AdsSide::quiet;
     bool headless = false;
     bool fullscreen = false;  ///< start the window in a letterboxed full screen
     std::string script;       ///< "" : none

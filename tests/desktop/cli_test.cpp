@@ -20,7 +20,7 @@ TEST(Cli, HelpAndVersion) {
     ProgramResult help = runProgram(kExe, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(contains(help.out, "usage: mosaico"));
-    EXPECT_TRUE(contains(help.out, "--ads none|sim"));
+    EXPECT_TRUE(contains(help.out, "--ads quiet|none|sim"));
     ProgramResult version = runProgram(kExe, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("mosaico ") + MOSAICO_VERSION + "\n");

@@ -25,7 +25,7 @@ TEST(Options, DefaultsWhenNothingIsGiven) {
     EXPECT_EQ(o->data, "");
     EXPECT_FALSE(o->window);
     EXPECT_FALSE(o->frame);
-    EXPECT_EQ(o->ads, AdsSide::none);
+    EXPECT_EQ(o->ads, AdsSide::quiet);
     EXPECT_FALSE(o->headless);
     EXPECT_FALSE(o->fullscreen);
     EXPECT_FALSE(o->seed);
@@ -69,6 +69,7 @@ TEST(Options, EveryOptionInBothSpellings) {
     auto last = parse({"--ads", "sim", "--ads", "none", "--seed", "0"});
     ASSERT_TRUE(last);
     EXPECT_EQ(last->ads, AdsSide::none);
+    EXPECT_EQ(parse({"--ads", "none", "--ads=quiet"})->ads, AdsSide::quiet);
     EXPECT_EQ(last->seed, 0u);
 }
 
@@ -90,7 +91,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
         {{"--frame", "16385x100"}, "--frame wants"},
         {{"--frame", "99999999999999999999x1"}, "--frame wants"},
         {{"--frame", "3.5x4"}, "--frame wants"},
-        {{"--ads", "maybe"}, "--ads wants none or sim"},
+        {{"--ads", "maybe"}, "--ads wants quiet, none or sim"},
         {{"--seed", "-1"}, "--seed wants a whole number"},
         {{"--seed", "4294967296"}, "--seed wants a whole number"},
         {{"--seed", "12ab"}, "--seed wants a whole number"},

@@ -1,11 +1,13 @@
-// The simulated advertising SDK behind `--ads sim`, called through Bannerly
-// as the game calls it.
+// The desktop's advertising sides, called through Bannerly as the game calls
+// them: the simulated SDK behind `--ads sim` and the quiet default.
 #include "platform/desktop/simulated_ad_sdk.h"
 
 #include <gtest/gtest.h>
 
 #include "ads/bannerly.h"
 #include "engine/services/java_bridge.h"
+#include "engine/services/log.h"
+#include "platform/desktop/quiet_ad_side.h"
 
 namespace {
 
@@ -43,6 +45,36 @@ TEST_F(SimulatedAdSdk, TheBannerReportsItsHeightOnlyWhileShown) {
     EXPECT_TRUE(simulatedAdState().topBannerShown);
     EXPECT_EQ(simulatedAdState().interstitialRequests, 1);
     EXPECT_EQ(simulatedAdState().moreAppsRequests, 1);
+}
+
+/// Every call the game makes, once each; the banner height it read.
+int callEveryMethod() {
+    int height = Bannerly::getBannerHeight();
+    Bannerly::showBannerAdsTop();
+    height += Bannerly::getBannerHeight();
+    Bannerly::showBannerAdsBottom();
+    Bannerly::hideBannerAds();
+    Bannerly::showRectangleBanner(Bannerly::rectangleBannerCentre);
+    Bannerly::hideRectangleBanner();
+    Bannerly::showInterstitialAds();
+    Bannerly::showMoreApps();
+    return height;
+}
+
+TEST(QuietAdSide, AnswersEveryMethodWithNothingToLogAndNoBanner) {
+    engine::JniHelper::simulated().clear();
+    {
+        // Without it, every call is a failed lookup on the log.
+        engine::LogCapture log;
+        EXPECT_EQ(callEveryMethod(), 0);
+        EXPECT_EQ(log.lines().size(), 9u);
+    }
+    registerQuietAdSide();
+    registerQuietAdSide();  // again: the same methods
+    engine::LogCapture log;
+    EXPECT_EQ(callEveryMethod(), 0);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    engine::JniHelper::simulated().clear();
 }
 
 }  // namespace

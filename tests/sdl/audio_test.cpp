@@ -3,10 +3,15 @@
 #include "engine/sdl/audio.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/file_utils.h"
@@ -114,19 +119,67 @@ TEST_F(MixerAudioTest, MissingFilesAreSilentAndLoggedOnce) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
+/// Sets an environment variable for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* before = std::getenv(name);
+        if (before) saved_ = before;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+/// What is written to file descriptor 2 (libraries' own messages too)
+/// while `body` runs.
+std::string standardErrorOf(const std::function<void()>& body) {
+    std::fflush(stderr);
+    FILE* sink = std::tmpfile();
+    const int saved = dup(2);
+    dup2(fileno(sink), 2);
+    body();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string text;
+    std::rewind(sink);
+    for (int c; (c = std::fgetc(sink)) != EOF;) text.push_back(static_cast<char>(c));
+    std::fclose(sink);
+    return text;
+}
+
 TEST(DesktopAudio, WithoutADeviceFallsBackToSilenceWithOneLine) {
-    const char* before = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = before ? before : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    LogCapture capture;
+    // An unknown driver, and ALSA asked for a device that does not exist
+    // (where ALSA itself would print its search).
+    const struct {
+        const char* driver;
+        const char* device;
+    } cases[] = {{"no-such-driver", nullptr}, {"alsa", "mosaico_no_such_pcm"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+        ScopedEnv device("AUDIODEV", c.device);
+        LogCapture capture;
+        std::unique_ptr<AudioEngine> audio;
+        const std::string err = standardErrorOf([&] { audio = createDesktopAudio(); });
+        ASSERT_NE(audio, nullptr);
+        EXPECT_EQ(dynamic_cast<MixerAudio*>(audio.get()), nullptr);
+        EXPECT_EQ(capture.count("the game runs silent"), 1u);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
     std::unique_ptr<AudioEngine> audio = createDesktopAudio();
-    if (before)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
-    ASSERT_NE(audio, nullptr);
-    EXPECT_EQ(dynamic_cast<MixerAudio*>(audio.get()), nullptr);
-    EXPECT_EQ(capture.count("sound is off"), 1u);
     // The silent engine still keeps the state the game reads.
     audio->playBackgroundMusic("anything.mp3", true);
     audio->setEffectsVolume(1.2f);
