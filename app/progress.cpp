@@ -1,6 +1,5 @@
 #include "app/progress.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/services/json.h"
@@ -38,34 +37,11 @@ engine::UserDefault& storeOr(engine::UserDefault* recorded) {
     return recorded ? *recorded : theStore();
 }
 
-const char* const kLevelKeyPatterns[7] = {
-    nullptr,       "Cartoonlevel%d", "Flowerlevel%d",   "Aquiriumlevel%d",
-    "Foodlevel%d", "Naturelevel%d",  "Graffitilevel%d",
-};
-
-bool validCategory(int category) {
-    return category >= 1 && category <= kCategories;
-}
-
 }  // namespace
 
 int* levelGlobal(int category) {
-    switch (category) {
-        case kCartoon:
-            return &CartoonNumber;
-        case kFlower:
-            return &FlowerNumber;
-        case kAquarium:
-            return &AquiriumNumber;
-        case kFood:
-            return &FoodNumber;
-        case kNature:
-            return &NatureNumber;
-        case kGraffiti:
-            return &GraffitiNumber;
-        default:
-            return nullptr;
-    }
+    const Category* row = categoryRow(category);
+    return row ? row->levelGlobal : nullptr;
 }
 
 int selectedCategory() {
@@ -77,12 +53,12 @@ int selectedCategory() {
 
 void selectCategory(int category) {
     for (int k = 1; k <= kCategories; ++k) TEmpCategoryIdentity[k] = 0;
-    if (validCategory(category)) TEmpCategoryIdentity[category] = 1;
+    if (isCategory(category)) TEmpCategoryIdentity[category] = 1;
 }
 
 int CategoryPrice(int category) {
-    static constexpr int kPrices[7] = {0, 0, 300, 500, 500, 800, 800};
-    return validCategory(category) ? kPrices[category] : 0;
+    const Category* row = categoryRow(category);
+    return row ? row->price : 0;
 }
 
 int starReward(int stars) {
@@ -91,14 +67,12 @@ int starReward(int stars) {
 }
 
 std::string ownershipKey(int category) {
-    return "LevelNumber" + std::to_string(category);
+    return formatNumbered(kOwnershipKeyPattern, category);
 }
 
 std::string levelKey(int category, int level) {
-    if (!validCategory(category)) return {};
-    char key[32];
-    std::snprintf(key, sizeof key, kLevelKeyPatterns[category], level);
-    return key;
+    const Category* row = categoryRow(category);
+    return row ? formatNumbered(row->levelKeyPattern, level) : std::string();
 }
 
 void loadOwnershipAndBalance() {
@@ -138,13 +112,13 @@ void storeCoinScore() {
 }
 
 void storeOwnership(int category) {
-    if (!validCategory(category)) return;
+    if (!isCategory(category)) return;
     storeOr(OpenLevelInLevel[category]).setBoolForKey(ownershipKey(category).c_str(), true);
     LevelNumInLvlScr[category] = 1;
 }
 
 void storeLevelUnlocked(int category, int level) {
-    if (!validCategory(category) || level < 2 || level > kLevelsInCategory) return;
+    if (!isCategory(category) || level < 2 || level > kLevelsInCategory) return;
     storeOr(Level_[level]).setBoolForKey(levelKey(category, level).c_str(), true);
 }
 

@@ -5,9 +5,10 @@
 // the values below when the program loads and are never freed. Three kinds
 // of stored-settings keys keep the balance, the owned categories and the
 // unlocked levels across restarts:
-//   "CoinScore"             integer  the coin balance
-//   "LevelNumber1" .. "6"   boolean  category k owned (read back as int 1)
-//   "<Category>level2" ..10 boolean  that level unlocked; level 1 has no key
+//   "CoinScore"  integer  the coin balance
+//   ownership    boolean  category k owned (read back as int 1)
+//   level key    boolean  level 2 .. 10 of a category unlocked; level 1 has none
+// (the key patterns are in app/categories.h).
 //
 // The store pointers all refer to the engine's one settings object. The
 // category and level selection builds record them (and flush the store) right
@@ -18,30 +19,12 @@
 
 #include <string>
 
+#include "app/categories.h"
+
 namespace engine {
 class UserDefault;
 class Json;
 }  // namespace engine
-
-/// Category numbers, the same order on every screen and in every table.
-enum categoryIndex : int {
-    kCartoon = 1,
-    kFlower = 2,
-    kAquarium = 3,
-    kFood = 4,
-    kNature = 5,
-    kGraffiti = 6,
-};
-inline constexpr int kCategories = 6;
-inline constexpr int kLevelsInCategory = 10;
-
-// The level (1 .. 10) of each category to play next, or just played.
-extern int CartoonNumber;
-extern int FlowerNumber;
-extern int AquiriumNumber;
-extern int FoodNumber;
-extern int NatureNumber;
-extern int GraffitiNumber;
 
 /// The live coin balance, mirrored to "CoinScore".
 extern int RuntimeAddCoinValue;
@@ -80,11 +63,10 @@ int CategoryPrice(int category);
 /// The level-completed reward: 100, 150, 200 coins for 1, 2, 3 stars, else 0.
 int starReward(int stars);
 
-/// "LevelNumber%d" of k.
+/// kOwnershipKeyPattern of k.
 std::string ownershipKey(int category);
-/// The category's level key of `level` ("Cartoonlevel%d", "Flowerlevel%d",
-/// "Aquiriumlevel%d", "Foodlevel%d", "Naturelevel%d", "Graffitilevel%d");
-/// empty for a category outside 1 .. 6.
+/// The category's level key pattern filled with `level`; empty for a
+/// category outside 1 .. 6.
 std::string levelKey(int category, int level);
 
 /// The category-selection load: ownership keys into LevelNumInLvlScr, then

@@ -102,7 +102,7 @@ constexpr TargetCell kTargets6to10[27][5] = {
 constexpr LevelTargets targets(kTargets1to5, kTargets6to10);
 
 // clang-format off
-constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{
+constexpr std::array<PuzzleLevel, kLevelsInCategory> kLevels = {{
     //        pieceImage     N   unit   targetPos        pixelTweak dealOrder picture boardZ markerZ buildOrder
     /*  1 */ {"aq_%d.png",   27, kUnit, targets(1, 27),  {},        kDeal1,   "",     11,    kNoZ,   kBoardFirst},
     /*  2 */ {"aq2_%d.png",  27, kUnit, targets(2, 27),  {},        kDeal2,   "",     11,    kNoZ,   kBoardFirst},
@@ -119,6 +119,6 @@ constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{
 
 }  // namespace
 
-std::span<const PuzzleLevel, kLevelsPerCategory> aquariumLevelTable() {
+std::span<const PuzzleLevel, kLevelsInCategory> aquariumLevelTable() {
     return kLevels;
 }

@@ -53,7 +53,7 @@ constexpr TargetCell kTargets[15][10] = {
 constexpr LevelTargets targets(kTargets);
 
 // clang-format off
-constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{
+constexpr std::array<PuzzleLevel, kLevelsInCategory> kLevels = {{
     //        pieceImage          N   unit   targetPos        pixelTweak dealOrder picture         boardZ markerZ buildOrder
     /*  1 */ {"d_piece_%d.png",   14, kUnit, targets(1, 14),  {},        kDeal1,   "dog.png",      kNoZ,  kNoZ,   kTrayFirst},
     /*  2 */ {"e_piece_%d.png",   15, kUnit, targets(2, 15),  {},        kDeal2,   "elephant.png", 11,    kNoZ,   kBoardFirst},
@@ -70,6 +70,6 @@ constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{
 
 }  // namespace
 
-std::span<const PuzzleLevel, kLevelsPerCategory> cartoonLevelTable() {
+std::span<const PuzzleLevel, kLevelsInCategory> cartoonLevelTable() {
     return kLevels;
 }

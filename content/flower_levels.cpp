@@ -55,7 +55,7 @@ constexpr TargetCell kTargets[15][10] = {
 constexpr LevelTargets targets(kTargets);
 
 // clang-format off
-constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{
+constexpr std::array<PuzzleLevel, kLevelsInCategory> kLevels = {{
     //        pieceImage          N   unit   targetPos        pixelTweak dealOrder picture boardZ markerZ buildOrder
     /*  1 */ {"f1_piece_%d.png",  15, kUnit, targets(1, 15),  {},        kDeal1,   "",     11,    kNoZ,   kBoardFirst},
     /*  2 */ {"f2_piece_%d.png",  13, kUnit, targets(2, 13),  {},        kDeal2,   "",     kNoZ,  kNoZ,   kTrayFirst},
@@ -72,6 +72,6 @@ constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{
 
 }  // namespace
 
-std::span<const PuzzleLevel, kLevelsPerCategory> flowerLevelTable() {
+std::span<const PuzzleLevel, kLevelsInCategory> flowerLevelTable() {
     return kLevels;
 }

@@ -69,7 +69,7 @@ constexpr TargetCell kTargets[26][10] = {
 constexpr LevelTargets targets(kTargets);
 
 // clang-format off
-constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{
+constexpr std::array<PuzzleLevel, kLevelsInCategory> kLevels = {{
     //        pieceImage           N   unit   targetPos        pixelTweak dealOrder picture boardZ markerZ buildOrder
     /*  1 */ {"fo1_piece_%d.png",  24, kUnit, targets(1, 24),  {},        kDeal1,   "",     11,    kNoZ,   kBoardFirst},
     /*  2 */ {"fo2_piece_%d.png",  24, kUnit, targets(2, 24),  {},        kDeal2,   "",     11,    kNoZ,   kBoardFirst},
@@ -86,6 +86,6 @@ constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{
 
 }  // namespace
 
-std::span<const PuzzleLevel, kLevelsPerCategory> foodLevelTable() {
+std::span<const PuzzleLevel, kLevelsInCategory> foodLevelTable() {
     return kLevels;
 }

@@ -119,7 +119,7 @@ constexpr TargetCell kTargets6to10[37][5] = {
 constexpr LevelTargets targets(kTargets1to5, kTargets6to10);
 
 // clang-format off
-constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{
+constexpr std::array<PuzzleLevel, kLevelsInCategory> kLevels = {{
     //        pieceImage            N   unit   targetPos        pixelTweak dealOrder picture boardZ markerZ buildOrder
     /*  1 */ {"gra1_piece_%d.png",  37, kUnit, targets(1, 37),  {},        kDeal1,   "",     11,    kNoZ,   kBoardFirst},
     /*  2 */ {"gra2_piece_%d.png",  37, kUnit, targets(2, 37),  {},        kDeal2,   "",     11,    kNoZ,   kBoardFirst},
@@ -136,6 +136,6 @@ constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{
 
 }  // namespace
 
-std::span<const PuzzleLevel, kLevelsPerCategory> graffitiLevelTable() {
+std::span<const PuzzleLevel, kLevelsInCategory> graffitiLevelTable() {
     return kLevels;
 }

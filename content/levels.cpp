@@ -3,23 +3,21 @@
 
 #include <cassert>
 
+namespace {
+
+using LevelTable = std::span<const PuzzleLevel, kLevelsInCategory> (*)();
+
+// In the row order of app/categories.h.
+constexpr LevelTable kLevelTables[kCategories] = {
+    cartoonLevelTable, flowerLevelTable, aquariumLevelTable,
+    foodLevelTable,    natureLevelTable, graffitiLevelTable,
+};
+
+}  // namespace
+
 std::span<const PuzzleLevel> levelTable(int categoryIndex) {
-    switch (categoryIndex) {
-        case 1:
-            return cartoonLevelTable();
-        case 2:
-            return flowerLevelTable();
-        case 3:
-            return aquariumLevelTable();
-        case 4:
-            return foodLevelTable();
-        case 5:
-            return natureLevelTable();
-        case 6:
-            return graffitiLevelTable();
-        default:
-            return {};
-    }
+    if (!isCategory(categoryIndex)) return {};
+    return kLevelTables[categoryIndex - 1]();
 }
 
 const PuzzleLevel* findLevel(int categoryIndex, int level) {

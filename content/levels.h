@@ -8,16 +8,14 @@
 
 #include <span>
 
+#include "app/categories.h"
 #include "puzzle/level_tables.h"
 #include "puzzle/puzzle_level.h"
 
-inline constexpr int kCategoryCount = 6;
-inline constexpr int kLevelsPerCategory = 10;
-
 /// Each category's levelTable: entry L - 1 is level L.
-std::span<const PuzzleLevel, kLevelsPerCategory> cartoonLevelTable();
-std::span<const PuzzleLevel, kLevelsPerCategory> flowerLevelTable();
-std::span<const PuzzleLevel, kLevelsPerCategory> aquariumLevelTable();
-std::span<const PuzzleLevel, kLevelsPerCategory> foodLevelTable();
-std::span<const PuzzleLevel, kLevelsPerCategory> natureLevelTable();
-std::span<const PuzzleLevel, kLevelsPerCategory> graffitiLevelTable();
+std::span<const PuzzleLevel, kLevelsInCategory> cartoonLevelTable();
+std::span<const PuzzleLevel, kLevelsInCategory> flowerLevelTable();
+std::span<const PuzzleLevel, kLevelsInCategory> aquariumLevelTable();
+std::span<const PuzzleLevel, kLevelsInCategory> foodLevelTable();
+std::span<const PuzzleLevel, kLevelsInCategory> natureLevelTable();
+std::span<const PuzzleLevel, kLevelsInCategory> graffitiLevelTable();

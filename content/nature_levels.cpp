@@ -120,7 +120,7 @@ constexpr TargetCell kTargets6to10[37][5] = {
 constexpr LevelTargets targets(kTargets1to5, kTargets6to10);
 
 // clang-format off
-constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{
+constexpr std::array<PuzzleLevel, kLevelsInCategory> kLevels = {{
     //        pieceImage            N   unit   targetPos        pixelTweak dealOrder picture boardZ markerZ buildOrder
     /*  1 */ {"na1_piece_%d.png",   37, kUnit, targets(1, 37),  {},        kDeal1,   "",     11,    kNoZ,   kBoardFirst},
     /*  2 */ {"na2_piece_%d.png",   36, kUnit, targets(2, 36),  {},        kDeal2,   "",     11,    kNoZ,   kBoardFirst},
@@ -137,6 +137,6 @@ constexpr std::array<PuzzleLevel, kLevelsPerCategory> kLevels = {{
 
 }  // namespace
 
-std::span<const PuzzleLevel, kLevelsPerCategory> natureLevelTable() {
+std::span<const PuzzleLevel, kLevelsInCategory> natureLevelTable() {
     return kLevels;
 }

@@ -2,6 +2,9 @@
 // differ. Everything that changes from level to level lives in the level
 // records (puzzle/puzzle_level.h, content/levels.h), not here.
 //
+// The names (class, level global, picture and preview patterns) are the
+// category's own, read from its row of app/categories.h.
+//
 // The three tiers share their values in pairs: easy (cartoon, flower), medium
 // (aquarium, food) and hard (nature, graffiti). Within a tier only the level
 // global, the layer tag, the picture and preview patterns, the handled piece
@@ -12,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/progress.h"
+#include "app/categories.h"
 
 struct CategoryStyle {
     /// 1 cartoon ... 6 graffiti.
@@ -58,17 +61,38 @@ inline constexpr int kAquariumCounts[] = {25, 27};
 inline constexpr int kFoodCounts[] = {24, 25, 26};
 inline constexpr int kNatureCounts[] = {36, 37};
 inline constexpr int kGraffitiCounts[] = {37};
+
+/// A style row: the category's names from its table row, then the puzzle's
+/// own constants.
+constexpr CategoryStyle styleRow(int k, int layerTag, std::string_view boxImage, float trayScale,
+                                 float markerScale, float dragLift, int moveAllowance,
+                                 int starSlack, std::span<const int> handledCounts) {
+    const Category& c = kCategoryTable[k - 1];
+    return {k,
+            c.sceneClass,
+            c.levelGlobal,
+            layerTag,
+            boxImage,
+            c.pictureImage,
+            c.previewImage,
+            trayScale,
+            markerScale,
+            dragLift,
+            moveAllowance,
+            starSlack,
+            handledCounts};
+}
 }  // namespace category_style_detail
 
 // clang-format off
 inline constexpr CategoryStyle kCategoryStyles[kCategories] = {
-    // k  class           level global     tag  box                     picture            preview              tray   marker lift allow slack counts
-    {1, "JigsawRnd",      &CartoonNumber,  400, "puzzle_box.png",       "",                "Preview%d.png",     0.5f,  1.0f, 70,  8, 2, category_style_detail::kEasyCounts},
-    {2, "FlowerJigsaw",   &FlowerNumber,   500, "puzzle_box.png",       "flower_%d.png",   "previewFl%d.png",   0.46f, 1.0f, 70,  8, 2, category_style_detail::kEasyCounts},
-    {3, "aquiriumJigsaw", &AquiriumNumber, 600, "Mediumpuzzle_box.png", "aquiriam_%d.png", "previewaqu_%d.png", 0.55f, 1.0f, 60,  8, 3, category_style_detail::kAquariumCounts},
-    {4, "FoodJigsaw",     &FoodNumber,     700, "Mediumpuzzle_box.png", "food_%d.png",     "previewfood%d.png", 0.55f, 1.0f, 60,  8, 3, category_style_detail::kFoodCounts},
-    {5, "NatureJigsaw",   &NatureNumber,   800, "hard_popup.png",       "nature_%d.png",   "prennature_%d.png", 0.6f,  0.6f, 50,  9, 3, category_style_detail::kNatureCounts},
-    {6, "graffitJigsaw",  &GraffitiNumber, 900, "hard_popup.png",       "graffiti_%d.png", "previewgft_%d.png", 0.6f,  0.6f, 50,  9, 3, category_style_detail::kGraffitiCounts},
+    //                               k  tag  box                     tray   marker lift allow slack counts
+    category_style_detail::styleRow(1, 400, "puzzle_box.png",       0.5f,  1.0f, 70,  8, 2, category_style_detail::kEasyCounts),
+    category_style_detail::styleRow(2, 500, "puzzle_box.png",       0.46f, 1.0f, 70,  8, 2, category_style_detail::kEasyCounts),
+    category_style_detail::styleRow(3, 600, "Mediumpuzzle_box.png", 0.55f, 1.0f, 60,  8, 3, category_style_detail::kAquariumCounts),
+    category_style_detail::styleRow(4, 700, "Mediumpuzzle_box.png", 0.55f, 1.0f, 60,  8, 3, category_style_detail::kFoodCounts),
+    category_style_detail::styleRow(5, 800, "hard_popup.png",       0.6f,  0.6f, 50,  9, 3, category_style_detail::kNatureCounts),
+    category_style_detail::styleRow(6, 900, "hard_popup.png",       0.6f,  0.6f, 50,  9, 3, category_style_detail::kGraffitiCounts),
 };
 // clang-format on
 
@@ -99,12 +123,4 @@ constexpr int starRating(const CategoryStyle& style, int pieceCount, int movesUs
     if (movesUsed <= threshold) return 3;
     if (movesUsed <= threshold + 3) return 2;
     return 1;
-}
-
-/// A file-name pattern with its one "%d" replaced by `number`.
-inline std::string formatNumbered(std::string_view pattern, int number) {
-    std::string name(pattern);
-    const std::size_t at = name.find("%d");
-    if (at != std::string::npos) name.replace(at, 2, std::to_string(number));
-    return name;
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/categories.h"
+
 /// A whole point exactly as a level table writes it (see PuzzleLevel::targetUnit).
 struct TargetCell {
     int x;
@@ -131,8 +133,5 @@ constexpr PlacedPoint placedTarget(const PuzzleLevel& level, int piece, double d
 /// The image file of piece `piece`: pieceImage with its "%d" replaced by the
 /// decimal piece number ("f3_piece_%d.png", 7 -> "f3_piece_7.png").
 inline std::string pieceImageName(const PuzzleLevel& level, int piece) {
-    std::string name(level.pieceImage);
-    const std::size_t at = name.find("%d");
-    if (at != std::string::npos) name.replace(at, 2, std::to_string(piece));
-    return name;
+    return formatNumbered(level.pieceImage, piece);
 }

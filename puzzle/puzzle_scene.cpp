@@ -101,22 +101,12 @@ std::unique_ptr<engine::Scene> graffitJigsaw::createScene() {
 }
 
 PuzzleSceneFactory puzzleSceneFactory(int categoryIndex) {
-    switch (categoryIndex) {
-        case kCartoon:
-            return &JigsawRnd::createScene;
-        case kFlower:
-            return &FlowerJigsaw::createScene;
-        case kAquarium:
-            return &aquiriumJigsaw::createScene;
-        case kFood:
-            return &FoodJigsaw::createScene;
-        case kNature:
-            return &NatureJigsaw::createScene;
-        case kGraffiti:
-            return &graffitJigsaw::createScene;
-        default:
-            return nullptr;
-    }
+    // In the row order of app/categories.h.
+    static constexpr PuzzleSceneFactory kFactories[kCategories] = {
+        &JigsawRnd::createScene,  &FlowerJigsaw::createScene, &aquiriumJigsaw::createScene,
+        &FoodJigsaw::createScene, &NatureJigsaw::createScene, &graffitJigsaw::createScene,
+    };
+    return isCategory(categoryIndex) ? kFactories[categoryIndex - 1] : nullptr;
 }
 
 PuzzleScene::PuzzleScene(const CategoryStyle& style) : style_(style) {}

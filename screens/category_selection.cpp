@@ -19,21 +19,20 @@ using namespace engine;
 
 namespace {
 
-struct CategoryRow {
+struct TileLayout {
     double startX;
     AuthoringPoint tileTarget;
-    const char* tagImage;
     AuthoringPoint tagPosition;  // category 1's tag is always parked
 };
 
-const CategoryRow kRows[7] = {
+const TileLayout kRows[7] = {
     {},
-    {-1000, authoringFrame(184, 878), "coin_levl1.png", {}},
-    {+1000, authoringFrame(456, 878), "coin_levl1.png", authoringFrame(456, 731)},
-    {-1000, authoringFrame(183, 536), "coin_levl2.png", authoringFrame(185, 385)},
-    {+1000, authoringFrame(458, 536), "coin_levl2.png", authoringFrame(444, 385)},
-    {-1000, authoringFrame(182, 192), "coin_levl3.png", authoringFrame(180, 45)},
-    {+1000, authoringFrame(454, 192), "coin_levl3.png", authoringFrame(468, 45)},
+    {-1000, authoringFrame(184, 878), {}},
+    {+1000, authoringFrame(456, 878), authoringFrame(456, 731)},
+    {-1000, authoringFrame(183, 536), authoringFrame(185, 385)},
+    {+1000, authoringFrame(458, 536), authoringFrame(444, 385)},
+    {-1000, authoringFrame(182, 192), authoringFrame(180, 45)},
+    {+1000, authoringFrame(454, 192), authoringFrame(468, 45)},
 };
 
 void scheduleSoundSeries(LevelScr* layer) {
@@ -53,9 +52,8 @@ bool LevelScr::init() {
     coverParticles = addCoverParticles(coverAt.x, coverAt.y, 50);
 
     for (int k = 1; k <= kCategories; ++k) {
-        categoryTile[k] =
-            named(addChild(Sprite::create("Levecategory" + std::to_string(k) + ".png"), 0),
-                  indexedName("categoryTile", k));
+        categoryTile[k] = named(addChild(Sprite::create(std::string(categoryRow(k)->tileImage)), 0),
+                                indexedName("categoryTile", k));
         scaleBy(categoryTile[k], 1);
         placeAt(categoryTile[k], kRows[k].startX, kRows[k].tileTarget.y);
     }
@@ -76,8 +74,8 @@ bool LevelScr::init() {
     }
 
     for (int k = 1; k <= kCategories; ++k) {
-        priceTag[k] =
-            named(addChild(Sprite::create(kRows[k].tagImage), 0), indexedName("priceTag", k));
+        priceTag[k] = named(addChild(Sprite::create(std::string(categoryRow(k)->priceTagImage)), 0),
+                            indexedName("priceTag", k));
         scaleBy(priceTag[k], 0);
         if (k == kCartoon) {
             priceTag[k]->setPosition(parkPosition);

@@ -18,19 +18,6 @@ using namespace engine;
 
 namespace {
 
-// The picture of a finished level; %d is the level global before it is
-// raised. The food pattern has a 0 after the f, so no name of one category
-// is a name of the flower category's.
-const char* const kLevelPicturePattern[7] = {
-    nullptr,
-    "lev.comp_%d.png",
-    "lev.comp_f%d.png",
-    "lev.comp_Aq%d.png",
-    "lev.comp_f0%d.png",
-    "Nalvlcomp%d.png",
-    "lvlcomp%d.png",
-};
-
 struct StarRow {
     const char* image;
     double x, y;
@@ -46,12 +33,6 @@ const StarRow kStars[4] = {
     {"lev.comp_big_star.png", 388, 901, 0.4f, 0.3f, 1.1f, 1.0f},
     {"lev.comp_small_star.png", 498, 875, 0.8f, 0.3f, 1.1f, 1.0f},
 };
-
-std::string withNumber(const char* pattern, int number) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, number);
-    return name;
-}
 
 int earnedStars() {
     return starManage >= 1 && starManage <= 3 ? starManage : 0;
@@ -79,10 +60,12 @@ bool LEvelCompletedscr::init() {
     scaleBy(resultPanel, 1);
 
     const int category = selectedCategory();
-    if (int* level = levelGlobal(category)) {
+    if (const Category* row = categoryRow(category)) {
+        int* level = row->levelGlobal;
+        // The picture of the level just finished: the global is raised below.
         levelPreview =
             named(resultPanel->addChild(
-                      Sprite::create(withNumber(kLevelPicturePattern[category], *level)), 1000),
+                      Sprite::create(formatNumbered(row->levelCompletedImage, *level)), 1000),
                   "levelPreview");
         placeAt(levelPreview, 356, 384);
         scaleBy(levelPreview, 1);

@@ -35,11 +35,6 @@ const GridPoint kGrid[11] = {
     {authoringFrame(312, 190), -40},
 };
 
-const char* const kCategoryNameImage[7] = {
-    nullptr,          "namesblcartoon.png", "namesbflower.png",    "namesbaqurium.png",
-    "namesbFOOD.png", "namesbNATURE.png",   "namesbGRAFFITI1.png",
-};
-
 }  // namespace
 
 bool SubLvlscr::init() {
@@ -61,7 +56,10 @@ bool SubLvlscr::init() {
     IsLevelOpen[1] = true;
 
     const AuthoringPoint bannerAt = authoringFrame(328, 1038);
-    categoryBanner = named(addChild(Sprite::create("namesbGRAFFITI1.png"), 0), "categoryBanner");
+    // Until a category is known the banner shows the last one's.
+    categoryBanner =
+        named(addChild(Sprite::create(std::string(kCategoryTable[kGraffiti - 1].bannerImage)), 0),
+              "categoryBanner");
     placeAt(categoryBanner, bannerAt.x, bannerAt.y);
     scaleBy(categoryBanner, 1);
 
@@ -77,7 +75,7 @@ bool SubLvlscr::init() {
 
     const int category = selectedCategory();
     if (category != 0) {
-        categoryBanner->setTexture(kCategoryNameImage[category]);
+        categoryBanner->setTexture(std::string(categoryRow(category)->bannerImage));
         loadOpenLevels();
         for (int i = 2; i <= kLevelsInCategory; ++i) {
             if (IsLevelOpen[i]) levelButton[i]->setTexture("sublv" + std::to_string(i) + ".png");

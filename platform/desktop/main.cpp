@@ -16,6 +16,7 @@
 
 #include "app/game_app.h"
 #include "app/progress.h"
+#include "content/game_files.h"
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/font.h"
@@ -37,7 +38,6 @@
 #include "platform/desktop/options.h"
 #include "platform/desktop/quiet_ad_side.h"
 #include "platform/desktop/simulated_ad_sdk.h"
-#include "tools/assetgen/catalog.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
 
     const std::string assets =
         options.assets.empty() ? std::string(MOSAICO_DEFAULT_ASSETS) : options.assets;
-    const std::vector<std::string> required = assetgen::requiredAssetNames();
+    const std::vector<std::string> required = gameFileNames();
     const std::vector<std::string> missing = desktop::missingAssets(assets, required);
     if (!missing.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(),

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "content/game_files.h"
 #include "content/levels.h"
 #include "puzzle/category_style.h"
 #include "tools/assetgen/board_cut.h"
@@ -32,8 +34,8 @@ TEST(AssetCatalog, NamesAreSortedAndUnique) {
 TEST(AssetCatalog, CoversEveryNameTheLevelTablesDerive) {
     const auto names = catalogNames();
     int levels = 0;
-    for (int c = 1; c <= kCategoryCount; ++c) {
-        for (int l = 1; l <= kLevelsPerCategory; ++l) {
+    for (int c = 1; c <= kCategories; ++c) {
+        for (int l = 1; l <= kLevelsInCategory; ++l) {
             const PuzzleLevel& level = levelTable(c, l);
             ASSERT_NE(assetgen::availableLevel(c, l), nullptr)
                 << "category " << c << " level " << l;
@@ -63,7 +65,7 @@ TEST(AssetCatalog, CoversEveryNameTheLevelTablesDerive) {
 }
 
 TEST(AssetCatalog, AgreesWithTheCategoryStyles) {
-    for (int c = 1; c <= kCategoryCount; ++c) {
+    for (int c = 1; c <= kCategories; ++c) {
         const CategoryStyle* style = categoryStyle(c);
         ASSERT_NE(style, nullptr);
         const assetgen::CategoryAssets& assets = assetgen::categoryAssets(c);
@@ -75,7 +77,7 @@ TEST(AssetCatalog, AgreesWithTheCategoryStyles) {
         EXPECT_FLOAT_EQ(style->markerScale, static_cast<float>(assetgen::markerScaleOf(c)));
         // Piece heights follow the lift of the drag.
         EXPECT_FLOAT_EQ(style->dragLift, static_cast<float>(assetgen::dragLiftOf(c)));
-        for (int l = 1; l <= kLevelsPerCategory; ++l) {
+        for (int l = 1; l <= kLevelsInCategory; ++l) {
             const std::string picture = style->pictureImage.empty()
                                             ? std::string(levelTable(c, l).picture)
                                             : assetgen::formatName(style->pictureImage, l);
@@ -84,6 +86,12 @@ TEST(AssetCatalog, AgreesWithTheCategoryStyles) {
         }
     }
     EXPECT_NE(assetgen::findAsset(std::string(kCartoonFramePicture)), nullptr);
+}
+
+TEST(AssetCatalog, GivesEveryFileTheGameLoadsARecipeAndNoOtherFileOne) {
+    EXPECT_EQ(assetgen::filesWithoutRecipe(), std::vector<std::string>{});
+    EXPECT_EQ(assetgen::recipesWithoutFile(), std::vector<std::string>{});
+    EXPECT_EQ(assetgen::requiredAssetNames(), gameFileNames());
 }
 
 TEST(AssetCatalog, KindsFollowTheFileNames) {

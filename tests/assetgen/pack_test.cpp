@@ -68,8 +68,8 @@ bool PackTest::loaded_ = false;
 TEST_F(PackTest, ManifestAgreesWithTheLevelTables) {
     const Manifest& m = *manifest_;
     ASSERT_EQ(m.categories.size(), 6u);
-    for (int c = 1; c <= kCategoryCount; ++c) {
-        for (int l = 1; l <= kLevelsPerCategory; ++l) {
+    for (int c = 1; c <= kCategories; ++c) {
+        for (int l = 1; l <= kLevelsInCategory; ++l) {
             SCOPED_TRACE("category " + std::to_string(c) + " level " + std::to_string(l));
             const PuzzleLevel& level = levelTable(c, l);
             const assetgen::ManifestLevel* entry = m.findLevel(c, l);

@@ -46,8 +46,8 @@ TEST(PixelTweak, OnlyTheListedPiecesCarryOne) {
     std::vector<std::tuple<int, int, int, int, int>> expected, found;
     for (const Tweak& t : kAllTweaks)
         expected.emplace_back(t.category, t.level, t.piece, t.dx, t.dy);
-    for (int c = 1; c <= kCategoryCount; ++c) {
-        for (int l = 1; l <= kLevelsPerCategory; ++l) {
+    for (int c = 1; c <= kCategories; ++c) {
+        for (int l = 1; l <= kLevelsInCategory; ++l) {
             const PuzzleLevel& r = levelTable(c, l);
             for (int piece = 1; piece <= r.pieceCount; ++piece) {
                 const PixelTweak t = pixelTweakOf(r, piece);
@@ -134,7 +134,7 @@ TEST(PieceImageName, FillsThePieceNumberIntoThePattern) {
 TEST(CartoonPictures, EachLevelNamesItsOwnPicture) {
     const char* pictures[] = {"dog.png",  "elephant.png", "ponytail.png", "dear.png",  "lion.png",
                               "rate.png", "cat.png",      "duck.png",     "hippo.png", "panda.png"};
-    for (int l = 1; l <= kLevelsPerCategory; ++l) {
+    for (int l = 1; l <= kLevelsInCategory; ++l) {
         EXPECT_EQ(levelTable(1, l).picture, pictures[l - 1]) << "level " << l;
     }
 }

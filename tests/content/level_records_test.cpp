@@ -47,8 +47,8 @@ void PrintTo(const LevelId& id, std::ostream* os) {
 
 std::vector<LevelId> allLevels() {
     std::vector<LevelId> ids;
-    for (int c = 1; c <= kCategoryCount; ++c)
-        for (int l = 1; l <= kLevelsPerCategory; ++l) ids.push_back({c, l});
+    for (int c = 1; c <= kCategories; ++c)
+        for (int l = 1; l <= kLevelsInCategory; ++l) ids.push_back({c, l});
     return ids;
 }
 
@@ -159,9 +159,9 @@ TEST(LevelTables, FirstDealtPiecesFollowThePieceInPlace) {
 TEST(LevelTables, CategoryAndLevelLookupFollowsTheGameNumbering) {
     const std::array tables = {cartoonLevelTable(), flowerLevelTable(), aquariumLevelTable(),
                                foodLevelTable(),    natureLevelTable(), graffitiLevelTable()};
-    for (int c = 1; c <= kCategoryCount; ++c) {
+    for (int c = 1; c <= kCategories; ++c) {
         ASSERT_EQ(levelTable(c).size(), 10u);
-        for (int l = 1; l <= kLevelsPerCategory; ++l) {
+        for (int l = 1; l <= kLevelsInCategory; ++l) {
             EXPECT_EQ(findLevel(c, l), &tables[c - 1][l - 1]);
             EXPECT_EQ(&levelTable(c, l), &tables[c - 1][l - 1]);
         }

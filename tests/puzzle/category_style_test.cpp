@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/progress.h"
+
 namespace {
 
 struct BudgetCase {

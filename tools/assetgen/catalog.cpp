@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 
+#include "app/categories.h"
 #include "content/levels.h"
+#include "puzzle/category_style.h"
 #include "puzzle/puzzle_level.h"
 #include "tools/assetgen/board_cut.h"
 
@@ -12,14 +15,24 @@ namespace assetgen {
 
 namespace {
 
-const CategoryAssets kCategories[6] = {
-    {1, "CARTOON", nullptr, "Preview%d.png", "lev.comp_%d.png", "puzzle_box.png", 0},
-    {2, "FLOWERS", "flower_%d.png", "previewFl%d.png", "lev.comp_f%d.png", "puzzle_box.png", 0},
-    {3, "AQUARIUM", "aquiriam_%d.png", "previewaqu_%d.png", "lev.comp_Aq%d.png",
-     "Mediumpuzzle_box.png", 1},
-    {4, "FOOD", "food_%d.png", "previewfood%d.png", "lev.comp_f0%d.png", "Mediumpuzzle_box.png", 1},
-    {5, "NATURE", "nature_%d.png", "prennature_%d.png", "Nalvlcomp%d.png", "hard_popup.png", 2},
-    {6, "GRAFFITI", "graffiti_%d.png", "previewgft_%d.png", "lvlcomp%d.png", "hard_popup.png", 2},
+// Easy, medium and hard art: the board sizes and piece cuts of the tiers.
+constexpr int kTiers[kCategories] = {0, 0, 1, 1, 2, 2};
+
+CategoryAssets assetsOf(int k) {
+    // The patterns are string literals, so their views end in a NUL.
+    const Category& c = kCategoryTable[k - 1];
+    const CategoryStyle& style = kCategoryStyles[k - 1];
+    return {k,
+            c.title.data(),
+            c.pictureImage.empty() ? nullptr : c.pictureImage.data(),
+            c.previewImage.data(),
+            c.levelCompletedImage.data(),
+            style.boxImage.data(),
+            kTiers[k - 1]};
+}
+
+const CategoryAssets kCategoryAssets[kCategories] = {
+    assetsOf(1), assetsOf(2), assetsOf(3), assetsOf(4), assetsOf(5), assetsOf(6),
 };
 
 // Names drawn on the cartoon pictures, by the stem of the picture file.
@@ -75,12 +88,18 @@ void addScreens(Builder& b) {
     // overlap the bottom edge of their tile.
     const uint32_t tileColours[6] = {0xF39C12, 0xE84393, 0x0984E3, 0xD35400, 0x27AE60, 0x6C5CE7};
     for (int k = 1; k <= 6; ++k) {
-        b.image(formatName("Levecategory%d.png", k), S::tile, 290, 250, kCategories[k - 1].title,
-                tileColours[k - 1], k);
+        b.image(std::string(kCategoryTable[k - 1].tileImage), S::tile, 290, 250,
+                kCategoryAssets[k - 1].title, tileColours[k - 1], k);
     }
-    b.image("coin_levl1.png", S::tag, 150, 56, "300", 0xFFD32A);
-    b.image("coin_levl2.png", S::tag, 150, 56, "500", 0xFFD32A);
-    b.image("coin_levl3.png", S::tag, 150, 56, "800", 0xFFD32A);
+    // One tag a price; the free cartoon's, never shown, is the flower one.
+    std::set<std::string_view> tags;
+    for (int k = 2; k <= 6; ++k) {
+        const Category& c = kCategoryTable[k - 1];
+        if (tags.insert(c.priceTagImage).second) {
+            b.image(std::string(c.priceTagImage), S::tag, 150, 56, std::to_string(c.price),
+                    0xFFD32A);
+        }
+    }
     b.image("gaprivius_btn.png", S::button, 110, 76, "BACK", 0xE17055);
     b.image("lvlcoin_panel.png", S::coinPanel, 190, 60, "", 0x2D3436);
     b.image("preview_close.png", S::closeSign, 56, 56, "X", 0xD63031);
@@ -95,10 +114,9 @@ void addScreens(Builder& b) {
         b.image(formatName("sublv%d.png", i), S::roundButton, 150, 150, std::to_string(i), 0x00B894,
                 i);
     }
-    const char* banners[6] = {"namesblcartoon.png", "namesbflower.png", "namesbaqurium.png",
-                              "namesbFOOD.png",     "namesbNATURE.png", "namesbGRAFFITI1.png"};
     for (int k = 1; k <= 6; ++k) {
-        b.image(banners[k - 1], S::banner, 380, 96, kCategories[k - 1].title, tileColours[k - 1]);
+        b.image(std::string(kCategoryTable[k - 1].bannerImage), S::banner, 380, 96,
+                kCategoryAssets[k - 1].title, tileColours[k - 1]);
     }
     // The menu button serves the puzzle's top bar (between the hint button
     // and the window edge), level selection's back, and the popups. Every
@@ -219,50 +237,60 @@ void addParticles(Builder& b) {
     b.particle("successSparkle_fullScreen.plist", P::winSparkle, "particle_star.png");
 }
 
-void addLevels(Builder& b) {
-    for (int c = 1; c <= 6; ++c) {
-        for (int l = 1; l <= 10; ++l) {
-            const std::string picture = pictureName(c, l);
-            if (!picture.empty()) b.level(picture, c, l, LevelImageRole::picture);
-            b.level(previewName(c, l), c, l, LevelImageRole::preview);
-            b.level(levelCompleteName(c, l), c, l, LevelImageRole::levelComplete);
-            if (const PuzzleLevel* record = availableLevel(c, l)) {
-                for (int i = 1; i <= record->pieceCount; ++i) {
-                    b.level(pieceImageName(*record, i), c, l, LevelImageRole::piece, i);
-                }
-            }
-        }
-    }
-    // The cartoon frame makes its whole picture from "elephant.png" before
-    // the level block names the level's own, so that file is needed even
-    // when no cartoon table is built in.
-    bool haveElephant = false;
-    for (const AssetEntry& e : b.entries) haveElephant = haveElephant || e.name == "elephant.png";
-    if (!haveElephant) b.level("elephant.png", 1, 2, LevelImageRole::picture);
-}
+struct Catalog {
+    std::vector<AssetEntry> entries;
+    std::vector<std::string> withoutRecipe;
+    std::vector<std::string> withoutFile;
+};
 
-std::vector<AssetEntry> buildCatalog() {
+Catalog buildCatalog() {
     Builder b;
     addScreens(b);
     addSounds(b);
     addParticles(b);
-    addLevels(b);
-    std::stable_sort(b.entries.begin(), b.entries.end(),
-                     [](const AssetEntry& x, const AssetEntry& y) { return x.name < y.name; });
-    // A name is one file: the first recipe for it wins (the cartoon frame's
-    // "elephant.png" is level 2's picture).
-    b.entries.erase(
-        std::unique(b.entries.begin(), b.entries.end(),
-                    [](const AssetEntry& x, const AssetEntry& y) { return x.name == y.name; }),
-        b.entries.end());
-    return std::move(b.entries);
+    std::map<std::string, const AssetEntry*> recipes;
+    for (const AssetEntry& e : b.entries) recipes.emplace(e.name, &e);
+
+    Catalog catalog;
+    std::set<std::string> used;
+    for (const GameFile& file : gameFiles()) {
+        if (file.role != LevelImageRole::none) {
+            catalog.entries.push_back(
+                {file.name, file.kind,
+                 LevelImageRecipe{file.category, file.level, file.role, file.piece}});
+            continue;
+        }
+        auto it = recipes.find(file.name);
+        if (it == recipes.end()) {
+            catalog.withoutRecipe.push_back(file.name);
+            continue;
+        }
+        catalog.entries.push_back(*it->second);
+        used.insert(file.name);
+    }
+    for (const auto& [name, entry] : recipes) {
+        if (!used.count(name)) catalog.withoutFile.push_back(name);
+    }
+    return catalog;
+}
+
+const Catalog& theCatalog() {
+    static const Catalog catalog = buildCatalog();
+    return catalog;
 }
 
 }  // namespace
 
 const std::vector<AssetEntry>& assetCatalog() {
-    static const std::vector<AssetEntry> catalog = buildCatalog();
-    return catalog;
+    return theCatalog().entries;
+}
+
+std::vector<std::string> filesWithoutRecipe() {
+    return theCatalog().withoutRecipe;
+}
+
+std::vector<std::string> recipesWithoutFile() {
+    return theCatalog().withoutFile;
 }
 
 std::vector<std::string> requiredAssetNames() {
@@ -279,15 +307,12 @@ const AssetEntry* findAsset(std::string_view name) {
 }
 
 const CategoryAssets& categoryAssets(int categoryIndex) {
-    if (categoryIndex < 1 || categoryIndex > 6) categoryIndex = 1;
-    return kCategories[categoryIndex - 1];
+    if (!isCategory(categoryIndex)) categoryIndex = 1;
+    return kCategoryAssets[categoryIndex - 1];
 }
 
 std::string formatName(std::string_view pattern, int number) {
-    std::string name(pattern);
-    const size_t at = name.find("%d");
-    if (at != std::string::npos) name.replace(at, 2, std::to_string(number));
-    return name;
+    return formatNumbered(pattern, number);
 }
 
 const PuzzleLevel* availableLevel(int categoryIndex, int level) {

@@ -1,11 +1,11 @@
 // The catalog of every asset file the game loads by name, each with the
 // recipe that tools/assetgen follows to make it.
 //
-// The fixed names (buttons, panels, sounds, particles) are listed here; the
-// names that depend on a level (whole pictures, previews, level-completed
-// pictures and piece images) are derived from the level tables of content/.
-// The executable uses requiredAssetNames() to check an asset folder before
-// launch; the generator walks assetCatalog() to write the pack.
+// The names are the game's own list (content/game_files.h); this file
+// attaches a recipe to each. The fixed files (buttons, panels, sounds,
+// particles) have theirs written here by name; a level's images are drawn
+// from its level record. The generator walks assetCatalog() to write the
+// pack.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,14 @@
 #include <variant>
 #include <vector>
 
+#include "content/game_files.h"
+
 struct PuzzleLevel;
 
 namespace assetgen {
 
-enum class AssetKind { image, sound, music, particle };
+using AssetKind = GameFileKind;
+using ::LevelImageRole;
 
 /// The look of a fixed image; each carries its purpose as text where it has one.
 enum class ImageStyle {
@@ -54,8 +57,6 @@ struct ImageRecipe {
     uint32_t colour;   ///< main colour, 0xRRGGBB
     int variant = 0;   ///< style-specific choice (tile pattern, texture shape, ...)
 };
-
-enum class LevelImageRole { picture, preview, levelComplete, piece };
 
 struct LevelImageRecipe {
     int category;  ///< categoryIndex 1 ... 6
@@ -120,18 +121,23 @@ struct AssetEntry {
     Recipe recipe;
 };
 
-/// Every asset file of the pack, sorted by name, each name once. Levels whose
-/// table is not available contribute only their picture, preview and
-/// level-completed picture names (which come from fixed patterns).
+/// Every file of gameFiles() that has a recipe, in its order (sorted by name,
+/// each name once).
 const std::vector<AssetEntry>& assetCatalog();
 
-/// The names of assetCatalog(), in the same order: every file the game names.
+/// The names of assetCatalog(), in the same order.
 std::vector<std::string> requiredAssetNames();
+
+/// The files the game loads that no recipe makes, and the recipes for files
+/// the game does not load; both empty in a complete catalog.
+std::vector<std::string> filesWithoutRecipe();
+std::vector<std::string> recipesWithoutFile();
 
 /// The entry of `name`, or nullptr.
 const AssetEntry* findAsset(std::string_view name);
 
-/// Per-category names that are not part of a level record.
+/// Per-category names that are not part of a level record, from the
+/// category's rows in app/categories.h and puzzle/category_style.h.
 struct CategoryAssets {
     int index;                       ///< categoryIndex 1 ... 6
     const char* title;               ///< as the art writes it: "FLOWERS"
@@ -145,7 +151,7 @@ struct CategoryAssets {
 /// Category 1 ... 6 (any other index gives category 1's row).
 const CategoryAssets& categoryAssets(int categoryIndex);
 
-/// `pattern` with its one "%d" replaced by `number`.
+/// `pattern` with its one "%d" replaced by `number` (the game's formatNumbered).
 std::string formatName(std::string_view pattern, int number);
 
 /// The level record when its table is built into this program and well
