@@ -1,4 +1,4 @@
-// The simulated Java side of the bridge (the real side is in tests/jni).
+// The simulated Java side of the bridge (the real side is jni_bridge_test.cpp).
 #include "engine/services/java_bridge.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/desktop/run_program.h"
+#include "tests/platform_desktop/run_program.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop/asset_check.h"
-#include "tests/desktop/run_program.h"
+#include "tests/platform_desktop/run_program.h"
 
 using desktop::AdsSide;
 using desktop::Options;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/desktop/run_program.h"
+#include "tests/platform_desktop/run_program.h"
 
 namespace {
 

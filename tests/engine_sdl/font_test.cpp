@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "engine/services/log.h"
-#include "tests/sdl/test_images.h"
+#include "tests/engine_sdl/test_images.h"
 
 using namespace engine;
 

@@ -16,7 +16,7 @@
 
 #include "engine/core/file_utils.h"
 #include "engine/services/log.h"
-#include "tests/sdl/test_images.h"
+#include "tests/engine_sdl/test_images.h"
 
 using namespace engine;
 

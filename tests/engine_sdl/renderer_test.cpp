@@ -20,7 +20,7 @@
 #include "engine/core/sprite.h"
 #include "engine/core/texture_cache.h"
 #include "engine/sdl/offscreen.h"
-#include "tests/sdl/test_images.h"
+#include "tests/engine_sdl/test_images.h"
 
 using namespace engine;
 
