@@ -19,6 +19,16 @@ bool ensureVideo() {
     return false;
 }
 
+std::function<bool()>& pressFilter() {
+    static std::function<bool()> filter;
+    return filter;
+}
+
+/// Whether the press filter takes this press.
+bool pressTaken() {
+    return pressFilter() && pressFilter()();
+}
+
 void applyGLAttributes(const GLContextAttrs& a) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.redBits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.greenBits);
@@ -194,6 +204,10 @@ void installWindowFactory(const WindowOptions& options) {
     });
 }
 
+void setPressFilter(std::function<bool()> filter) {
+    pressFilter() = std::move(filter);
+}
+
 std::optional<KeyCode> backKeyFromSdl(const SDL_KeyboardEvent& key) {
     if (key.repeat) return std::nullopt;
     switch (key.keysym.sym) {
@@ -266,7 +280,7 @@ bool InputBridge::handle(const SDL_Event& event, Director& director, GLView& vie
             // already carry those touches.
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 break;
-            if (auto at = toView(event.button.x, event.button.y, false)) {
+            if (auto at = toView(event.button.x, event.button.y, false); at && !pressTaken()) {
                 mouseHeld_ = true;
                 director.queueTouch(0, TouchPhase::BEGAN, *at);
             }
@@ -292,6 +306,7 @@ bool InputBridge::handle(const SDL_Event& event, Director& director, GLView& vie
             std::optional<Vec2> at =
                 toView(event.tfinger.x * windowSize.x, event.tfinger.y * windowSize.y, !down);
             if (!at || (!down && fingerId(event.tfinger.fingerId, false) < 0)) break;
+            if (down && pressTaken()) break;
             int id = fingerId(event.tfinger.fingerId, down);
             TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::BEGAN
                                : event.type == SDL_FINGERUP ? TouchPhase::ENDED

@@ -120,6 +120,12 @@ class InputBridge {
     std::map<SDL_FingerID, int> fingers_;
 };
 
+/// Asked at each press on the canvas (a mouse button or a finger going
+/// down) before the game sees it: returning true keeps that touch from the
+/// game, for a box drawn over the game that a click dismisses. Empty: every
+/// press is the game's.
+void setPressFilter(std::function<bool()> filter);
+
 /// The key release the game gets for an SDL key release: Escape, Backspace
 /// and the AC Back key a device's back button arrives as (under their own
 /// codes; the game treats every key alike). Every other key, and key

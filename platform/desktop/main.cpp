@@ -41,6 +41,9 @@
 
 namespace {
 
+/// The simulated top banner's height in a window, in frame pixels.
+constexpr int kWindowBannerHeight = 80;
+
 /// Why there is no display to open a window on, or "" when there is one.
 std::string noDisplayReason() {
     const char* x11 = std::getenv("DISPLAY");
@@ -173,7 +176,11 @@ int main(int argc, char** argv) {
                      program.c_str());
     } else if (options.ads == desktop::AdsSide::sim) {
         registerSimulatedAdSdk();
-        desktop::installBannerOverlay();
+        // A player in a window sees a banner of a usual height from the
+        // start; a script sets the height it wants with `banner H`.
+        const bool interactive = !headless && options.script.empty();
+        if (interactive) setSimulatedBannerHeight(kWindowBannerHeight);
+        desktop::installBannerOverlay(interactive);
     }
 
     GameApp& app = *(applicationOwner() = std::make_unique<GameApp>());
