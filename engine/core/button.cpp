@@ -24,9 +24,9 @@ void Button::loadTextures(const std::string& normalImage, const std::string& pre
     normal_ = normalImage;
     pressedImage_ = pressedImage;
     disabled_ = disabledImage;
-    normalTex_ = cache->addImage(normal_);
-    pressedTex_ = pressedImage_.empty() ? nullptr : cache->addImage(pressedImage_);
-    disabledTex_ = disabled_.empty() ? nullptr : cache->addImage(disabled_);
+    normalTex_ = TextureRef(cache->addImage(normal_));
+    pressedTex_ = TextureRef(pressedImage_.empty() ? nullptr : cache->addImage(pressedImage_));
+    disabledTex_ = TextureRef(disabled_.empty() ? nullptr : cache->addImage(disabled_));
     setContentSize(normalTex_ ? Size{static_cast<float>(normalTex_->width),
                                      static_cast<float>(normalTex_->height)}
                               : Size{0, 0});
@@ -39,9 +39,9 @@ const std::string& Button::getCurrentImage() const {
 }
 
 Texture* Button::getCurrentTexture() const {
-    if (!enabled_ && disabledTex_) return disabledTex_;
-    if (pressed_ && pressedTex_) return pressedTex_;
-    return normalTex_;
+    if (!enabled_ && disabledTex_) return disabledTex_.get();
+    if (pressed_ && pressedTex_) return pressedTex_.get();
+    return normalTex_.get();
 }
 
 bool Button::hitTest(Vec2 worldPoint) const {

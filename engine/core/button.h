@@ -12,10 +12,9 @@
 #include <string>
 
 #include "engine/core/node.h"
+#include "engine/core/texture_cache.h"
 
 namespace engine {
-
-struct Texture;
 
 enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
 
@@ -54,9 +53,9 @@ class Button : public Node {
 
   private:
     std::string normal_, pressedImage_, disabled_;
-    Texture* normalTex_ = nullptr;
-    Texture* pressedTex_ = nullptr;
-    Texture* disabledTex_ = nullptr;
+    TextureRef normalTex_;
+    TextureRef pressedTex_;
+    TextureRef disabledTex_;
     Callback callback_;
     bool enabled_ = true;
     bool pressed_ = false;

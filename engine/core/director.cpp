@@ -9,6 +9,7 @@
 #include "engine/core/layer.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/texture_cache.h"
 #include "engine/services/json.h"
 #include "engine/services/trace.h"
 
@@ -136,6 +137,7 @@ void Director::applyPendingScene() {
     }
     pendingHasTransition_ = false;
     enterScene(std::move(next));
+    scenesChanged_ = true;
 }
 
 // --- run state ----------------------------------------------------------------
@@ -257,6 +259,7 @@ void Director::mainLoop(float dt) {
                     inTransition_ = false;
                     transition_ = {};
                     releaseLater(std::move(outgoing_));
+                    scenesChanged_ = true;
                 }
             }
         }
@@ -264,6 +267,11 @@ void Director::mainLoop(float dt) {
         if (renderer_ && running_) renderer_(running_.get());
     }
     releaseGraveyard();
+    if (scenesChanged_) {
+        // Only now is the old scene gone, and with it its hold on its images.
+        scenesChanged_ = false;
+        TextureCache::getInstance()->releaseUnused();
+    }
     inFrame_ = false;
 }
 

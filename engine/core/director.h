@@ -8,7 +8,8 @@
 //   3. a pending scene replacement takes effect: the old scene exits (its
 //      actions, schedules and listeners stop for good), the new one enters;
 //   4. the renderer callback, if any, draws; then nodes removed during the
-//      frame are destroyed.
+//      frame are destroyed, and after a replacement (or the end of a
+//      transition) the images no live node uses are released.
 // While the frame loop is stopped (stopAnimation) mainLoop only delivers
 // lifecycle events; the first frame after startAnimation has dt = 0.
 #pragma once
@@ -164,6 +165,7 @@ class Director {
     double totalTime_ = 0;
     uint64_t frame_ = 0;
     bool inFrame_ = false;
+    bool scenesChanged_ = false;
 };
 
 }  // namespace engine

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <numbers>
 
 #include "engine/core/file_utils.h"
@@ -186,57 +188,121 @@ Color4F clampColour(Color4F c) {
             std::clamp(c.a, 0.0f, 1.0f)};
 }
 
+struct CachedDescription {
+    std::shared_ptr<const ParticleSystem::Description> description;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type written;
+};
+
+std::map<std::string, CachedDescription>& descriptionCache() {
+    static std::map<std::string, CachedDescription> cache;
+    return cache;
+}
+
 }  // namespace
+
+/// What a plist says, parsed once and shared by the systems made from it.
+struct ParticleSystem::Description {
+    std::shared_ptr<const EmitterConfig> config;
+    bool hasEmbedded = false;
+    std::vector<uint8_t> embedded;  ///< inflated image bytes
+};
+
+namespace {
+
+// The parsed plist at `path`, from the cache while the file is unchanged;
+// nullptr when it cannot be read.
+std::shared_ptr<const ParticleSystem::Description> describe(const std::string& path) {
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::filesystem::file_time_type written =
+        error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, error);
+    auto& cache = descriptionCache();
+    if (!error) {
+        auto it = cache.find(path);
+        if (it != cache.end() && it->second.size == size && it->second.written == written)
+            return it->second.description;
+    }
+    auto config = std::make_shared<EmitterConfig>();
+    std::string embedded;
+    if (!readConfig(path, *config, embedded)) {
+        cache.erase(path);
+        return nullptr;
+    }
+    auto description = std::make_shared<ParticleSystem::Description>();
+    description->config = std::move(config);
+    description->hasEmbedded = !embedded.empty();
+    if (description->hasEmbedded) description->embedded = inflateMaybe(base64Decode(embedded));
+    if (!error) cache[path] = CachedDescription{description, size, written};
+    return description;
+}
+
+}  // namespace
+
+void ParticleSystem::clearDescriptionCache() {
+    descriptionCache().clear();
+}
 
 std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
     auto p = std::make_unique<ParticleSystem>();
     p->init();
     p->plistFile_ = plistFile;
-    EmitterConfig config;
-    std::string embedded;
     std::string path = FileUtils::fullPath(plistFile);
-    if (!readConfig(path, config, embedded)) {
+    std::shared_ptr<const Description> description = describe(path);
+    if (!description) {
         log(LogPriority::error, "engine",
             "cannot load particle file \"" + plistFile + "\" (" + path + ")");
         return p;
     }
-    p->setup(config);
+    p->description_ = description;
+    p->setup(description->config);
     p->loaded_ = true;
-    TextureCache* cache = TextureCache::getInstance();
-    if (!config.textureFileName.empty() && FileUtils::fileExists(config.textureFileName)) {
-        p->texture_ = cache->addImage(config.textureFileName);
-    } else if (!embedded.empty()) {
-        std::string key =
-            config.textureFileName.empty() ? plistFile + "#texture" : config.textureFileName;
-        p->texture_ = cache->addImageData(key, inflateMaybe(base64Decode(embedded)));
-    } else if (!config.textureFileName.empty()) {
-        p->texture_ = cache->addImage(config.textureFileName);  // logs the missing file
-    }
+    p->attachTexture();
     return p;
 }
 
 std::unique_ptr<ParticleSystem> ParticleSystem::createWithConfig(const EmitterConfig& config) {
     auto p = std::make_unique<ParticleSystem>();
     p->init();
-    p->setup(config);
+    p->setup(std::make_shared<const EmitterConfig>(config));
     p->loaded_ = true;
-    if (!config.textureFileName.empty())
-        p->texture_ = TextureCache::getInstance()->addImage(config.textureFileName);
+    p->attachTexture();
     return p;
 }
 
-ParticleSystem::ParticleSystem() {
+ParticleSystem::ParticleSystem() : config_(std::make_shared<const EmitterConfig>()) {
     setAnchorPoint({0.5f, 0.5f});
 }
 
-void ParticleSystem::setup(const EmitterConfig& config) {
-    config_ = config;
+void ParticleSystem::attachTexture() {
+    const EmitterConfig& config = *config_;
+    TextureCache* cache = TextureCache::getInstance();
+    if (!description_) {
+        if (!config.textureFileName.empty())
+            texture_ = TextureRef(cache->addImage(config.textureFileName));
+        return;
+    }
+    if (!config.textureFileName.empty() && FileUtils::fileExists(config.textureFileName)) {
+        texture_ = TextureRef(cache->addImage(config.textureFileName));
+    } else if (description_->hasEmbedded) {
+        std::string key =
+            config.textureFileName.empty() ? plistFile_ + "#texture" : config.textureFileName;
+        texture_ = TextureRef(cache->addImageData(key, description_->embedded));
+    } else if (!config.textureFileName.empty()) {
+        texture_ = TextureRef(cache->addImage(config.textureFileName));  // logs the missing file
+    }
+}
+
+void ParticleSystem::setup(std::shared_ptr<const EmitterConfig> config) {
+    config_ = std::move(config);
+    duration_ = config_->duration;
     particles_.clear();
-    particles_.reserve(static_cast<size_t>(config_.maxParticles));
-    emissionRate_ = config_.life > 0 ? static_cast<float>(config_.maxParticles) / config_.life : 0;
+    particles_.reserve(static_cast<size_t>(config_->maxParticles));
+    emissionRate_ =
+        config_->life > 0 ? static_cast<float>(config_->maxParticles) / config_->life : 0;
     emitCounter_ = 0;
     elapsed_ = 0;
-    active_ = config_.maxParticles > 0;
+    active_ = config_->maxParticles > 0;
 }
 
 void ParticleSystem::onEnter() {
@@ -245,7 +311,7 @@ void ParticleSystem::onEnter() {
 }
 
 void ParticleSystem::setDuration(float seconds) {
-    config_.duration = seconds;
+    duration_ = seconds;
     elapsed_ = 0;
 }
 
@@ -258,12 +324,23 @@ void ParticleSystem::resetSystem() {
     particles_.clear();
     elapsed_ = 0;
     emitCounter_ = 0;
-    active_ = loaded_ && config_.maxParticles > 0;
+    active_ = loaded_ && config_->maxParticles > 0;
+    if (finished_) {
+        finished_ = false;
+        particles_.reserve(static_cast<size_t>(config_->maxParticles));
+        attachTexture();
+    }
+}
+
+void ParticleSystem::finish() {
+    finished_ = true;
+    std::vector<Particle>().swap(particles_);
+    texture_ = TextureRef();
 }
 
 void ParticleSystem::emitOne() {
     Random& rnd = Random::shared();
-    const EmitterConfig& c = config_;
+    const EmitterConfig& c = *config_;
     // Each call draws one random number, so the draws keep the order in which
     // the fields below are written (braced lists are evaluated left to right).
     auto vary = [&rnd](float base, float variance) { return base + variance * rnd.nextSigned(); };
@@ -310,16 +387,16 @@ void ParticleSystem::emitOne() {
 void ParticleSystem::update(float dt) {
     if (active_ && emissionRate_ > 0) {
         float rate = 1.0f / emissionRate_;
-        int max = config_.maxParticles;
+        int max = config_->maxParticles;
         if (static_cast<int>(particles_.size()) < max) emitCounter_ += dt;
         while (static_cast<int>(particles_.size()) < max && emitCounter_ > rate) {
             emitOne();
             emitCounter_ -= rate;
         }
         elapsed_ += dt;
-        if (config_.duration >= 0 && elapsed_ >= config_.duration) stopSystem();
+        if (duration_ >= 0 && elapsed_ >= duration_) stopSystem();
     }
-    const bool radial = config_.emitterType == 1;
+    const bool radial = config_->emitterType == 1;
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.timeToLive -= dt;
@@ -337,7 +414,7 @@ void ParticleSystem::update(float dt) {
             float len = std::sqrt(p.position.x * p.position.x + p.position.y * p.position.y);
             if (len > 0) radialDir = {p.position.x / len, p.position.y / len};
             Vec2 tangential{-radialDir.y * p.tangentialAccel, radialDir.x * p.tangentialAccel};
-            Vec2 accel = radialDir * p.radialAccel + tangential + config_.gravity;
+            Vec2 accel = radialDir * p.radialAccel + tangential + config_->gravity;
             p.direction += accel * dt;
             p.position += p.direction * dt;
         }
@@ -349,7 +426,11 @@ void ParticleSystem::update(float dt) {
         p.rotation += p.deltaRotation * dt;
         ++i;
     }
-    if (!active_ && particles_.empty() && autoRemove_) removeFromParent();
+    if (active_ || !particles_.empty()) return;
+    if (autoRemove_)
+        removeFromParent();
+    else if (!finished_ && duration_ >= 0)
+        finish();
 }
 
 }  // namespace engine

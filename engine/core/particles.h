@@ -10,6 +10,12 @@
 //
 // A plist that is missing or unreadable gives a system that emits nothing
 // (and one log line naming the file), never a crash.
+//
+// Each plist is read and parsed once (again only if the file changes) and
+// its settings are shared by every system made from it. A system that has
+// finished (a finite duration ran out and its last particle died) stays in
+// its tree but gives back its particle buffer and its hold on the texture;
+// resetSystem takes them up again.
 #pragma once
 
 #include <memory>
@@ -17,10 +23,9 @@
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/core/texture_cache.h"
 
 namespace engine {
-
-struct Texture;
 
 /// One live particle, as the renderer needs it, plus its motion state.
 struct Particle {
@@ -86,7 +91,7 @@ class ParticleSystem : public Node {
 
     /// Emission time in seconds; -1 emits for ever. Counts from now.
     void setDuration(float seconds);
-    float getDuration() const { return config_.duration; }
+    float getDuration() const { return duration_; }
     /// True while emitting (false once a finite duration ran out).
     bool isActive() const { return active_; }
     void stopSystem();
@@ -99,22 +104,38 @@ class ParticleSystem : public Node {
     /// Whether the plist was read.
     bool isLoaded() const { return loaded_; }
     const std::string& getPlistFile() const { return plistFile_; }
-    const EmitterConfig& getConfig() const { return config_; }
+    /// The shared settings (the duration is this system's: getDuration).
+    const EmitterConfig& getConfig() const { return *config_; }
     /// The live particles.
     const std::vector<Particle>& getParticles() const { return particles_; }
     int getParticleCount() const { return static_cast<int>(particles_.size()); }
     /// The particle texture, or nullptr (draw plain squares).
-    Texture* getTexture() const { return texture_; }
-    BlendFunc getBlendFunc() const { return config_.blend; }
+    Texture* getTexture() const { return texture_.get(); }
+    BlendFunc getBlendFunc() const { return config_->blend; }
+    /// Whether the system is done for good: not emitting, no particle
+    /// left, and not endless. Its buffers are given back.
+    bool isFinished() const { return finished_; }
+
+    /// Forgets the parsed plists (the next create reads its file again).
+    static void clearDescriptionCache();
+
+    /// A parsed plist (settings and embedded image), shared.
+    struct Description;
 
   private:
-    void setup(const EmitterConfig& config);
+    void setup(std::shared_ptr<const EmitterConfig> config);
+    void attachTexture();
+    void finish();
     void emitOne();
 
-    EmitterConfig config_;
+    std::shared_ptr<const EmitterConfig> config_;
+    /// The embedded texture, for a system made from a plist that has one.
+    std::shared_ptr<const Description> description_;
     std::string plistFile_;
     std::vector<Particle> particles_;
-    Texture* texture_ = nullptr;
+    TextureRef texture_;
+    float duration_ = -1;
+    bool finished_ = false;
     float emissionRate_ = 0;
     float emitCounter_ = 0;
     float elapsed_ = 0;

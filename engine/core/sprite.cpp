@@ -23,13 +23,13 @@ Sprite::Sprite() {
 
 bool Sprite::setTexture(const std::string& file) {
     imageFile_ = file;
-    texture_ = TextureCache::getInstance()->addImage(file);
+    texture_ = TextureRef(TextureCache::getInstance()->addImage(file));
     Size size =
         texture_ ? Size{static_cast<float>(texture_->width), static_cast<float>(texture_->height)}
                  : Size{0, 0};
     setContentSize(size);
     textureRect_ = Rect(0, 0, size.width, size.height);
-    return texture_ != nullptr;
+    return static_cast<bool>(texture_);
 }
 
 void Sprite::setTextureRect(const Rect& r) {

@@ -9,10 +9,9 @@
 #include <string>
 
 #include "engine/core/node.h"
+#include "engine/core/texture_cache.h"
 
 namespace engine {
-
-struct Texture;
 
 /// A node drawing an image, anchored at its centre by default.
 class Sprite : public Node {
@@ -30,7 +29,7 @@ class Sprite : public Node {
     /// when it cannot be loaded). Returns whether the image loaded.
     bool setTexture(const std::string& file);
     /// The cached texture, or nullptr for a sprite without a loaded image.
-    Texture* getTexture() const { return texture_; }
+    Texture* getTexture() const { return texture_.get(); }
     /// The file name last given (the dump's `image`), even if it failed.
     const std::string& getImageFile() const { return imageFile_; }
     /// Sub-rectangle of the texture shown, in texture pixels (bottom-left
@@ -39,7 +38,7 @@ class Sprite : public Node {
     Rect getTextureRect() const { return textureRect_; }
 
   private:
-    Texture* texture_ = nullptr;
+    TextureRef texture_;
     std::string imageFile_;
     Rect textureRect_;
 };

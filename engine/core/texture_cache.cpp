@@ -1,5 +1,6 @@
 #include "engine/core/texture_cache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -116,6 +117,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     }
     Texture* raw = tex.get();
     textures_[file] = std::move(tex);
+    if (!raw->pixels.empty()) markResident(raw);
     return raw;
 }
 
@@ -124,6 +126,7 @@ Texture* TextureCache::addImageData(const std::string& key, const std::vector<ui
     if (failed_.count(key)) return nullptr;
     auto tex = std::make_unique<Texture>();
     tex->key = key;
+    tex->encoded = bytes;
     bool ok = memoryLoader_ ? memoryLoader_(bytes, *tex) : readImageSizeFromMemory(bytes, *tex);
     if (!ok) {
         failed_[key] = true;
@@ -132,6 +135,7 @@ Texture* TextureCache::addImageData(const std::string& key, const std::vector<ui
     }
     Texture* raw = tex.get();
     textures_[key] = std::move(tex);
+    if (!raw->pixels.empty()) markResident(raw);
     return raw;
 }
 
@@ -141,8 +145,67 @@ Texture* TextureCache::getTextureForKey(const std::string& key) const {
 }
 
 void TextureCache::removeAllTextures() {
+    for (auto& [key, texture] : textures_) {
+        release(texture.get());
+        if (texture->users > 0) orphans_.push_back(std::move(texture));
+    }
     textures_.clear();
     failed_.clear();
+    std::erase_if(orphans_, [](const std::unique_ptr<Texture>& t) { return t->users <= 0; });
+}
+
+void TextureCache::markResident(Texture* texture) {
+    if (!texture) return;
+    if (!texture->resident) {
+        texture->resident = true;
+        residentBytes_ += texture->byteSize();
+    }
+    touch(texture);
+    if (residentBytes_ > budget_) trimToBudget(texture);
+}
+
+void TextureCache::release(Texture* texture) {
+    if (!texture) return;
+    for (auto& [id, listener] : listeners_) listener(texture);
+    std::vector<uint8_t>().swap(texture->pixels);
+    texture->backendData.reset();
+    if (texture->resident) {
+        texture->resident = false;
+        residentBytes_ -= std::min(residentBytes_, texture->byteSize());
+    }
+}
+
+void TextureCache::releaseUnused() {
+    for (auto& [key, texture] : textures_)
+        if (texture->resident && texture->users <= 0) release(texture.get());
+}
+
+void TextureCache::setByteBudget(size_t bytes) {
+    budget_ = bytes;
+    if (residentBytes_ > budget_) trimToBudget(nullptr);
+}
+
+void TextureCache::trimToBudget(const Texture* keep) {
+    std::vector<Texture*> unused;
+    for (auto& [key, texture] : textures_)
+        if (texture->resident && texture->users <= 0 && texture.get() != keep)
+            unused.push_back(texture.get());
+    std::sort(unused.begin(), unused.end(),
+              [](const Texture* a, const Texture* b) { return a->lastUsed < b->lastUsed; });
+    for (Texture* texture : unused) {
+        if (residentBytes_ <= budget_) break;
+        release(texture);
+    }
+}
+
+int TextureCache::addReleaseListener(ReleaseListener listener) {
+    int id = nextListener_++;
+    listeners_[id] = std::move(listener);
+    return id;
+}
+
+void TextureCache::removeReleaseListener(int id) {
+    listeners_.erase(id);
 }
 
 void TextureCache::setLoader(Loader loader) {

@@ -44,19 +44,38 @@ uint32_t OffscreenCanvas::pixel(int x, int y) const {
     return (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a;
 }
 
+namespace {
+// One canvas for every screenshot of a run, so that its textures are
+// uploaded once; made again only when the frame size changes. Never freed:
+// it may be needed up to the last line of a script.
+std::unique_ptr<OffscreenCanvas>& screenshotCanvas() {
+    static auto* canvas = new std::unique_ptr<OffscreenCanvas>;
+    return *canvas;
+}
+}  // namespace
+
 bool saveDirectorScreenshot(const std::string& path) {
     Director* director = Director::getInstance();
     GLView* view = director->getOpenGLView();
     Size frame = view ? view->getFrameSize() : GLView::getDefaultFrameSize();
-    OffscreenCanvas canvas(static_cast<int>(std::lround(frame.width)),
-                           static_cast<int>(std::lround(frame.height)));
-    if (!canvas.ok()) {
+    int width = static_cast<int>(std::lround(frame.width));
+    int height = static_cast<int>(std::lround(frame.height));
+    std::unique_ptr<OffscreenCanvas>& canvas = screenshotCanvas();
+    if (!canvas || !canvas->ok() || canvas->width() != width || canvas->height() != height) {
+        canvas.reset();
+        canvas = std::make_unique<OffscreenCanvas>(width, height);
+    }
+    if (!canvas->ok()) {
         log(LogPriority::error, "renderer", "cannot draw screenshot " + path);
         return false;
     }
-    canvas.renderer().setDesignSize(director->getWinSize());
-    canvas.draw(director->getRunningScene(), director->getTransition());
-    return canvas.savePng(path);
+    canvas->renderer().setDesignSize(director->getWinSize());
+    canvas->draw(director->getRunningScene(), director->getTransition());
+    return canvas->savePng(path);
+}
+
+void releaseScreenshotCanvas() {
+    screenshotCanvas().reset();
 }
 
 }  // namespace engine

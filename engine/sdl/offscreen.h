@@ -43,9 +43,12 @@ class OffscreenCanvas {
     std::unique_ptr<SceneRenderer> scene_;
 };
 
-/// Draws the director's running scene into a fresh canvas of the view's
-/// frame size and writes it to `path` as PNG. False, with a log line naming
-/// the file, when that fails.
+/// Draws the director's running scene into a canvas of the view's frame
+/// size and writes it to `path` as PNG. The canvas, and the textures
+/// uploaded to it, are kept for the next screenshot. False, with a log line
+/// naming the file, when that fails.
 bool saveDirectorScreenshot(const std::string& path);
+/// Frees the screenshot canvas (before SDL shuts down, or in tests).
+void releaseScreenshotCanvas();
 
 }  // namespace engine

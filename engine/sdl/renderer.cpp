@@ -2,10 +2,17 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <set>
+#include <thread>
+#include <unordered_set>
 
 #include "engine/core/button.h"
 #include "engine/core/director.h"
@@ -96,9 +103,13 @@ void installSdlImageLoaders(bool filesToo) {
         });
 }
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    releaseListener_ =
+        TextureCache::getInstance()->addReleaseListener([this](Texture* t) { forget(t); });
+}
 
 SceneRenderer::~SceneRenderer() {
+    TextureCache::getInstance()->removeReleaseListener(releaseListener_);
     for (auto& [texture, entry] : uploaded_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     for (auto& [key, text] : texts_)
@@ -124,27 +135,153 @@ AffineTransform SceneRenderer::worldToOutput() const {
     return t;
 }
 
-void SceneRenderer::drawFrame(Scene* running, const TransitionState* transition) {
+bool SceneRenderer::drawFrame(Scene* running, const TransitionState* transition,
+                              bool onlyIfChanged) {
+    // From here the output is the canvas (see outputSize).
+    inCanvas_ = canvas_.has_value();
+    toOutput_ = worldToOutput();
+    std::vector<Node*> order;
+    if (running) order = collectDrawingOrder(running, false);
+    std::vector<OverlayBox> overlays;
+    if (overlaySource()) overlays = overlaySource()(outputSize());
+    const bool transitioning = transition && transition->outgoing;
+    if (onlyIfChanged) {
+        buildSignature(order, overlays);
+        if (signatureValid_ && !transitioning && signature_ == lastSignature_) {
+            inCanvas_ = false;
+            return false;
+        }
+        lastSignature_.swap(signature_);
+        // The frame after a transition differs from its last one in the
+        // tiles, which the signature does not describe.
+        signatureValid_ = !transitioning;
+    }
+    prefetch(order);
     clear();
     // The viewport both places the canvas and clips to it, so nodes that
     // reach past the canvas's edge stay out of the bars.
-    if (canvas_) {
-        SDL_RenderSetViewport(renderer_, &*canvas_);
-        inCanvas_ = true;
-    }
-    if (running) drawTree(running);
-    if (transition && transition->outgoing)
+    if (canvas_) SDL_RenderSetViewport(renderer_, &*canvas_);
+    for (Node* node : order) drawOne(node);
+    if (transitioning)
         drawTransitionTiles(*transition);
     else
         dropOutgoing();
-    if (overlaySource()) {
-        for (const OverlayBox& box : overlaySource()(outputSize())) drawOverlay(box);
-    }
+    for (const OverlayBox& box : overlays) drawOverlay(box);
     if (inCanvas_) {
         SDL_RenderSetViewport(renderer_, nullptr);
         inCanvas_ = false;
     }
     finishFrame();
+    return true;
+}
+
+namespace {
+
+/// Appends what decides a frame's pixels, as words, for an exact compare.
+struct Signer {
+    std::vector<uint32_t>& out;
+    void word(uint32_t v) { out.push_back(v); }
+    void number(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        out.push_back(bits);
+    }
+    void pointer(const void* p) {
+        auto v = reinterpret_cast<uintptr_t>(p);
+        out.push_back(static_cast<uint32_t>(v));
+        out.push_back(static_cast<uint32_t>(uint64_t(v) >> 32));
+    }
+    void text(const std::string& s) {
+        word(static_cast<uint32_t>(s.size()));
+        for (size_t i = 0; i < s.size(); i += 4) {
+            uint32_t v = 0;
+            std::memcpy(&v, s.data() + i, std::min<size_t>(4, s.size() - i));
+            word(v);
+        }
+    }
+    void rect(const Rect& r) {
+        number(r.origin.x);
+        number(r.origin.y);
+        number(r.size.width);
+        number(r.size.height);
+    }
+    void node(Node* n, const AffineTransform& toOutput) {
+        AffineTransform t = toOutput * n->getNodeToWorldTransform();
+        for (float v : {t.a, t.b, t.c, t.d, t.tx, t.ty}) number(v);
+        Color3B c = n->getColor();
+        word(uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16);
+        word(static_cast<uint32_t>(n->getOpacity()));
+        number(n->getContentSize().width);
+        number(n->getContentSize().height);
+    }
+};
+
+}  // namespace
+
+void SceneRenderer::buildSignature(const std::vector<Node*>& order,
+                                   const std::vector<OverlayBox>& overlays) {
+    signature_.clear();
+    Signer sign{signature_};
+    SDL_Point out = outputSize();
+    sign.word(static_cast<uint32_t>(out.x));
+    sign.word(static_cast<uint32_t>(out.y));
+    int whole[2] = {0, 0};
+    SDL_GetRendererOutputSize(renderer_, &whole[0], &whole[1]);
+    SDL_Rect canvas = canvas_.value_or(SDL_Rect{0, 0, 0, 0});
+    for (int v : {whole[0], whole[1], canvas.x, canvas.y, canvas.w, canvas.h})
+        sign.word(static_cast<uint32_t>(v));
+    sign.number(design_.width);
+    sign.number(design_.height);
+    for (Node* node : order) {
+        std::string_view kind = node->kind();
+        if (kind == "sprite") {
+            auto* sprite = static_cast<Sprite*>(node);
+            sign.word(1);
+            sign.pointer(sprite->getTexture());
+            sign.rect(sprite->getTextureRect());
+        } else if (kind == "button") {
+            sign.word(2);
+            sign.pointer(static_cast<Button*>(node)->getCurrentTexture());
+        } else if (kind == "label") {
+            auto* label = static_cast<Label*>(node);
+            sign.word(3);
+            sign.text(label->getString());
+            sign.text(label->getFontPath());
+            sign.number(label->getFontSize());
+        } else if (kind == "particles") {
+            auto* system = static_cast<ParticleSystem*>(node);
+            sign.word(4);
+            sign.pointer(system->getTexture());
+            sign.word(static_cast<uint32_t>(system->getBlendFunc().dst));
+            sign.word(static_cast<uint32_t>(system->getParticles().size()));
+            for (const Particle& p : system->getParticles()) {
+                for (float v : {p.position.x, p.position.y, p.size, p.rotation, p.color.r,
+                                p.color.g, p.color.b, p.color.a})
+                    sign.number(v);
+            }
+        } else if (kind == "progress") {
+            auto* timer = static_cast<ProgressTimer*>(node);
+            sign.word(5);
+            sign.rect(timer->getShownFraction());
+            if (Sprite* sprite = timer->getSprite()) {
+                sign.pointer(sprite->getTexture());
+                sign.rect(sprite->getTextureRect());
+                sign.node(sprite, AffineTransform());
+            }
+        } else {
+            continue;  // draws nothing of its own
+        }
+        sign.node(node, toOutput_);
+    }
+    for (const OverlayBox& box : overlays) {
+        sign.word(6);
+        for (int v : {box.rect.x, box.rect.y, box.rect.w, box.rect.h})
+            sign.word(static_cast<uint32_t>(v));
+        for (SDL_Color c : {box.fill, box.border})
+            sign.word(uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 |
+                      uint32_t(c.a) << 24);
+        sign.text(box.caption);
+    }
 }
 
 void SceneRenderer::clear() {
@@ -179,45 +316,134 @@ void SceneRenderer::drawOne(Node* node) {
         drawButton(static_cast<Button*>(node));
 }
 
-SDL_Texture* SceneRenderer::textureFor(Texture* texture) {
-    if (!texture) return nullptr;
-    if (!texture->backendData) texture->backendData = std::make_shared<char>(0);
-    Uploaded& entry = uploaded_[texture];
+namespace {
+
+/// The pixels of `texture` in `format`: from the pixels it holds, else
+/// decoded from its file or its embedded image. nullptr when there is
+/// nothing to decode or the result does not have the size the cache
+/// measured. Touches nothing shared, so it may run on any thread.
+SDL_Surface* decodeSurface(const Texture& texture, Uint32 format) {
+    SDL_Surface* loaded = nullptr;
+    if (!texture.pixels.empty()) {
+        if (texture.pixels.size() != texture.byteSize() || texture.width <= 0) return nullptr;
+        loaded = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(texture.pixels.data()),
+                                                    texture.width, texture.height, 32,
+                                                    texture.width * 4, SDL_PIXELFORMAT_RGBA32);
+    } else if (!texture.path.empty()) {
+        loaded = IMG_Load(texture.path.c_str());
+    } else if (!texture.encoded.empty()) {
+        SDL_RWops* rw =
+            SDL_RWFromConstMem(texture.encoded.data(), static_cast<int>(texture.encoded.size()));
+        loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    }
+    if (!loaded) return nullptr;
+    SDL_Surface* converted = nullptr;
+    if (loaded->w == texture.width && loaded->h == texture.height)
+        converted = SDL_ConvertSurfaceFormat(loaded, format, 0);
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
+}  // namespace
+
+Uint32 SceneRenderer::textureFormat() {
+    if (format_ == 0) format_ = preferredFormat(renderer_);
+    return format_;
+}
+
+bool SceneRenderer::isUploaded(const Texture* texture) const {
+    auto it = uploaded_.find(const_cast<Texture*>(texture));
     // The weak owner tells a live entry from one whose texture was dropped
     // and whose address came back for another image.
-    if (entry.ownerAddress == texture->backendData.get() && !entry.owner.expired())
-        return entry.texture;
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
-    entry.texture = nullptr;
+    return it != uploaded_.end() && texture->backendData &&
+           it->second.ownerAddress == texture->backendData.get() && !it->second.owner.expired();
+}
+
+void SceneRenderer::forget(Texture* texture) {
+    auto it = uploaded_.find(texture);
+    if (it == uploaded_.end()) return;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    uploaded_.erase(it);
+}
+
+SDL_Texture* SceneRenderer::textureFor(Texture* texture) {
+    if (!texture) return nullptr;
+    TextureCache::getInstance()->touch(texture);
+    if (isUploaded(texture)) return uploaded_[texture].texture;
+    return upload(texture, decodeSurface(*texture, textureFormat()));
+}
+
+SDL_Texture* SceneRenderer::upload(Texture* texture, SDL_Surface* surface) {
+    forget(texture);
+    if (!texture->backendData) texture->backendData = std::make_shared<char>(0);
+    // A failure is remembered too, so it is neither retried nor logged again
+    // every frame.
+    Uploaded& entry = uploaded_[texture];
     entry.owner = texture->backendData;
     entry.ownerAddress = texture->backendData.get();
-
-    if (texture->pixels.empty() && !texture->path.empty()) {
-        Texture decoded;
-        if (surfaceToTexture(IMG_Load(texture->path.c_str()), decoded) &&
-            decoded.width == texture->width && decoded.height == texture->height)
-            texture->pixels = std::move(decoded.pixels);
-    }
-    size_t expected = static_cast<size_t>(texture->width) * texture->height * 4;
-    if (texture->width <= 0 || texture->height <= 0 || texture->pixels.size() != expected) {
+    if (!surface) {
         logOnce("no pixels to draw for " + (texture->path.empty() ? texture->key : texture->path));
         return nullptr;
     }
-    Uint32 format = preferredFormat(renderer_);
-    SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC,
-                                          texture->width, texture->height);
+    SDL_Texture* made = SDL_CreateTexture(renderer_, surface->format->format,
+                                          SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
     if (!made) {
         logOnce("cannot make a texture for " + texture->key + ": " + SDL_GetError());
+        SDL_FreeSurface(surface);
         return nullptr;
     }
-    std::vector<uint8_t> converted(expected);
-    SDL_ConvertPixels(texture->width, texture->height, SDL_PIXELFORMAT_RGBA32,
-                      texture->pixels.data(), texture->width * 4, format, converted.data(),
-                      texture->width * 4);
-    SDL_UpdateTexture(made, nullptr, converted.data(), texture->width * 4);
+    SDL_UpdateTexture(made, nullptr, surface->pixels, surface->pitch);
+    SDL_FreeSurface(surface);
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     entry.texture = made;
+    // What can be decoded again is not also kept on the CPU side.
+    if (!texture->path.empty() || !texture->encoded.empty())
+        std::vector<uint8_t>().swap(texture->pixels);
+    // Last: staying in budget may release other textures (never this one).
+    TextureCache::getInstance()->markResident(texture);
     return made;
+}
+
+void SceneRenderer::prefetch(const std::vector<Node*>& order) {
+    std::vector<Texture*> wanted;
+    std::unordered_set<Texture*> seen;
+    auto want = [&](Texture* t) {
+        if (t && !isUploaded(t) && seen.insert(t).second) wanted.push_back(t);
+    };
+    for (Node* node : order) {
+        std::string_view kind = node->kind();
+        if (kind == "sprite") {
+            want(static_cast<Sprite*>(node)->getTexture());
+        } else if (kind == "button") {
+            want(static_cast<Button*>(node)->getCurrentTexture());
+        } else if (kind == "particles") {
+            auto* system = static_cast<ParticleSystem*>(node);
+            if (!system->getParticles().empty()) want(system->getTexture());
+        } else if (kind == "progress") {
+            if (Sprite* sprite = static_cast<ProgressTimer*>(node)->getSprite())
+                want(sprite->getTexture());
+        }
+    }
+    if (wanted.size() < 2) return;  // textureFor decodes a lone one in place
+    // SDL_image sets up its decoders on first use; do that here, once, not
+    // from several threads at a time.
+    static const bool imageInit = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_TIF), true);
+    (void)imageInit;
+    const Uint32 format = textureFormat();
+    std::vector<SDL_Surface*> decoded(wanted.size(), nullptr);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < wanted.size();)
+            decoded[i] = decodeSurface(*wanted[i], format);
+    };
+    size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    size_t helpers = std::min({cores, size_t(8), wanted.size()}) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < wanted.size(); ++i) upload(wanted[i], decoded[i]);
 }
 
 void SceneRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect& src, const Rect& local,
@@ -538,20 +764,90 @@ bool SceneRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& heig
 }
 
 bool SceneRenderer::savePng(const std::string& path) {
-    std::vector<uint8_t> rgba;
     int width = 0, height = 0;
-    if (!readPixels(rgba, width, height)) {
+    if (!readPixels(frameCopy_, width, height)) {
         log(LogPriority::error, "renderer",
             "cannot read the frame for " + path + ": " + SDL_GetError());
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
-    bool ok = surface && IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok)
+    if (!writePngFile(path, frameCopy_.data(), width, height)) {
         log(LogPriority::error, "renderer",
-            "cannot write screenshot " + path + ": " + IMG_GetError());
-    if (surface) SDL_FreeSurface(surface);
+            "cannot write screenshot " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+void putBigEndian(uint8_t* out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+bool putChunk(FILE* f, const char type[4], const uint8_t* data, size_t size) {
+    uint8_t head[8];
+    putBigEndian(head, static_cast<uint32_t>(size));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, head + 4, 4);
+    if (size) crc = crc32(crc, data, static_cast<uInt>(size));
+    uint8_t tail[4];
+    putBigEndian(tail, static_cast<uint32_t>(crc));
+    return std::fwrite(head, 1, 8, f) == 8 &&
+           (size == 0 || std::fwrite(data, 1, size, f) == size) && std::fwrite(tail, 1, 4, f) == 4;
+}
+
+}  // namespace
+
+bool writePngFile(const std::string& path, const uint8_t* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t header[13];
+    putBigEndian(header, static_cast<uint32_t>(width));
+    putBigEndian(header + 4, static_cast<uint32_t>(height));
+    const uint8_t rest[5] = {8, 6, 0, 0, 0};  // 8-bit RGBA, no interlace
+    std::memcpy(header + 8, rest, 5);
+    bool ok = std::fwrite(kSignature, 1, 8, f) == 8 && putChunk(f, "IHDR", header, 13);
+
+    z_stream zs{};
+    ok = ok && deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK;
+    const size_t stride = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> row(stride + 1);
+    std::vector<uint8_t> packed(size_t(1) << 18);
+    zs.next_out = packed.data();
+    zs.avail_out = static_cast<uInt>(packed.size());
+    // Each IDAT chunk carries what deflate gave so far; PNG readers join them.
+    auto drain = [&](bool all) {
+        if (zs.avail_out == 0 || (all && zs.avail_out < packed.size())) {
+            ok = ok && putChunk(f, "IDAT", packed.data(), packed.size() - zs.avail_out);
+            zs.next_out = packed.data();
+            zs.avail_out = static_cast<uInt>(packed.size());
+        }
+    };
+    for (int y = 0; ok && y < height; ++y) {
+        // The "sub" filter: flat runs of colour become runs of zeros, which
+        // zlib's fastest level with run-length matching still packs well.
+        const uint8_t* in = rgba + stride * y;
+        row[0] = 1;
+        std::memcpy(row.data() + 1, in, 4);
+        for (size_t i = 4; i < stride; ++i) row[1 + i] = static_cast<uint8_t>(in[i] - in[i - 4]);
+        zs.next_in = row.data();
+        zs.avail_in = static_cast<uInt>(row.size());
+        while (ok && zs.avail_in > 0) {
+            ok = deflate(&zs, Z_NO_FLUSH) != Z_STREAM_ERROR;
+            drain(false);
+        }
+    }
+    int rc = Z_OK;
+    while (ok && rc == Z_OK) {
+        rc = deflate(&zs, Z_FINISH);
+        ok = rc == Z_OK || rc == Z_STREAM_END;
+        drain(rc == Z_STREAM_END);
+    }
+    deflateEnd(&zs);
+    ok = ok && putChunk(f, "IEND", nullptr, 0);
+    ok = std::fclose(f) == 0 && ok;
     return ok;
 }
 

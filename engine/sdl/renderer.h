@@ -9,7 +9,14 @@
 //
 // Works the same on a window's renderer and on a software renderer that
 // draws into a surface (screenshots, tests, benchmarks). GPU textures are
-// made per renderer on first use and dropped when the cache's texture goes.
+// made per renderer on first use and dropped as soon as the cache releases
+// the texture; the pixels are not kept on the CPU side once uploaded (an
+// image file or embedded image is decoded again if it is needed again).
+//
+// The images a frame needs that no renderer holds yet (a new scene's first
+// frame) are decoded together on worker threads and then uploaded, in the
+// order the frame draws them, on the calling thread; a failure is logged
+// there, in that order, so what a run logs does not depend on the threads.
 #pragma once
 
 #include <SDL.h>
@@ -73,8 +80,15 @@ class SceneRenderer {
     static void setOverlaySource(OverlaySource source);
 
     /// One whole frame: the running scene, the outgoing picture of a running
-    /// transition through its tiles, then the overlays.
-    void drawFrame(Scene* running, const TransitionState* transition);
+    /// transition through its tiles, then the overlays. With `onlyIfChanged`
+    /// nothing is drawn (and false returned) when everything the frame would
+    /// draw is as it was in the last frame drawn that way: the same nodes
+    /// with the same transforms, colours, images, texts and particles, the
+    /// same overlays and output size, and no transition running.
+    bool drawFrame(Scene* running, const TransitionState* transition, bool onlyIfChanged = false);
+    /// Makes the next drawFrame draw even if nothing changed (the window's
+    /// contents were lost, say).
+    void invalidate() { signatureValid_ = false; }
 
     /// Clears the output to black.
     void clear();
@@ -95,8 +109,8 @@ class SceneRenderer {
 
     /// Reads the whole output as RGBA8 rows, top to bottom.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
-    /// Writes the output to a PNG file; false (and a log line naming the file)
-    /// on failure.
+    /// Writes the output to a PNG file, compressed for speed rather than
+    /// size; false (and a log line naming the file) on failure.
     bool savePng(const std::string& path);
 
     /// The SDL texture for a cache texture (uploaded on first use), or
@@ -117,6 +131,15 @@ class SceneRenderer {
     };
 
     AffineTransform worldToOutput() const;
+    Uint32 textureFormat();
+    bool isUploaded(const Texture* texture) const;
+    /// Makes the SDL texture for `texture` from `surface` (taken; nullptr
+    /// when decoding failed, which is logged once).
+    SDL_Texture* upload(Texture* texture, SDL_Surface* surface);
+    void forget(Texture* texture);
+    /// Decodes, in parallel, the images of `order` that are not uploaded.
+    void prefetch(const std::vector<Node*>& order);
+    void buildSignature(const std::vector<Node*>& order, const std::vector<OverlayBox>& overlays);
     void drawOne(Node* node);
     void drawSprite(Sprite* sprite);
     void drawLabel(Label* label);
@@ -144,14 +167,24 @@ class SceneRenderer {
     SDL_Point outgoingSize_{0, 0};
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    Uint32 format_ = 0;
+    int releaseListener_ = 0;
+    std::vector<uint32_t> signature_;
+    std::vector<uint32_t> lastSignature_;
+    bool signatureValid_ = false;
+    std::vector<uint8_t> frameCopy_;
 };
 
 /// Makes the texture cache decode pixels with SDL_image (PNG and the other
 /// formats it reads), so the renderer has something to upload. With
 /// `filesToo` false only in-memory images (textures embedded in particle
 /// plists) are decoded at load; image files are then decoded from their path
-/// the first time they are drawn, which keeps headless runs that never draw
-/// from decoding every picture.
+/// the first time they are drawn (in parallel, see above), which keeps runs
+/// from decoding every picture on the thread that builds a scene.
 void installSdlImageLoaders(bool filesToo = true);
+
+/// Writes RGBA8 rows (top to bottom) as a PNG at a fast zlib level; false
+/// when the file cannot be written.
+bool writePngFile(const std::string& path, const uint8_t* rgba, int width, int height);
 
 }  // namespace engine

@@ -129,6 +129,8 @@ std::unique_ptr<WindowView> WindowView::open(const std::string& title,
     }
     SDL_SetWindowMinimumSize(view->window_, 120, 160);
     view->scripted_ = options.scripted;
+    view->onTick_ = options.onTick;
+    view->opened_ = SDL_GetPerformanceCounter();
     view->scene_ = std::make_unique<SceneRenderer>(view->sdlRenderer_);
     if (options.fullscreen) view->toggleFullscreen();
     return view;
@@ -169,9 +171,24 @@ void WindowView::present(Scene* running) {
     SDL_Point output{0, 0};
     SDL_GetRendererOutputSize(sdlRenderer_, &output.x, &output.y);
     scene_->setCanvas(letterbox(output, getFrameSize()));
-    scene_->drawFrame(running, Director::getInstance()->getTransition());
-    SDL_RenderPresent(sdlRenderer_);
-    if (scripted_) holdScriptedFrame();
+    presented_ = scene_->drawFrame(running, Director::getInstance()->getTransition(), true);
+    if (presented_) SDL_RenderPresent(sdlRenderer_);
+    if (scripted_) {
+        // A script's frames come from its runner, not from runWindowLoop: a
+        // tick runs from the end of one hold to the start of the next.
+        if (tickStart_ == 0) beginTick();
+        endTick();
+        holdScriptedFrame();
+        beginTick();
+    }
+}
+
+void WindowView::endTick() {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (onTick_)
+        onTick_((now - opened_) / frequency, (now - tickStart_) * 1000.0 / frequency, presented_);
+    presented_ = false;
 }
 
 void WindowView::holdScriptedFrame() {
@@ -180,6 +197,8 @@ void WindowView::holdScriptedFrame() {
         if (event.type == SDL_QUIT ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
             Director::getInstance()->end();
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            invalidate();
     }
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 interval = static_cast<Uint64>(
@@ -252,6 +271,10 @@ bool InputBridge::handle(const SDL_Event& event, Director& director, GLView& vie
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     return false;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // What the window showed may be gone: draw it again.
+                    if (auto* window = dynamic_cast<WindowView*>(&view)) window->invalidate();
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     if (!background_) director.queueLifecycle(LifecycleEvent::ENTER_BACKGROUND);
@@ -350,9 +373,12 @@ int runWindowLoop(WindowView& view, const std::function<bool()>& afterFrame) {
         if (!keepGoing) break;
 
         Uint64 start = SDL_GetPerformanceCounter();
+        view.beginTick();
         director->mainLoop(static_cast<float>((start - last) / frequency));
         last = start;
-        if (afterFrame && !afterFrame()) break;
+        bool more = !afterFrame || afterFrame();
+        view.endTick();
+        if (!more) break;
 
         double interval = std::max(0.0f, director->getAnimationInterval());
         double spent = (SDL_GetPerformanceCounter() - start) / frequency;

@@ -39,6 +39,10 @@ struct WindowOptions {
     bool scripted = false;
     /// Start in a letterboxed full screen (F11 or Alt+Enter toggle it).
     bool fullscreen = false;
+    /// Told once a tick, after the frame: seconds since the window opened,
+    /// the milliseconds the tick worked (input, update, drawing; not the
+    /// wait for the next tick) and whether a frame was presented.
+    std::function<void(double seconds, double workMs, bool presented)> onTick = nullptr;
 };
 
 /// A 3:4 portrait size that fits inside `usable` with a margin.
@@ -80,8 +84,15 @@ class WindowView : public GLView {
     /// Whether the window's renderer draws through OpenGL (then the GL
     /// context attributes were asked for before the window was made).
     bool usesGL() const { return usesGL_; }
-    /// Draws `running` (and the director's transition) and shows it.
+    /// Draws `running` (and the director's transition) and shows it, unless
+    /// nothing drawn changed since the last frame shown.
     void present(class Scene* running);
+    /// The next present draws and shows a frame even if nothing changed.
+    void invalidate() { scene_->invalidate(); }
+    /// Marks the start of a tick's work, for the tick report.
+    void beginTick() { tickStart_ = SDL_GetPerformanceCounter(); }
+    /// Reports the tick begun last (see WindowOptions::onTick).
+    void endTick();
 
   private:
     WindowView(std::string title, Size frame) : GLView(std::move(title), frame) {}
@@ -92,6 +103,10 @@ class WindowView : public GLView {
     SDL_Renderer* sdlRenderer_ = nullptr;
     bool scripted_ = false;
     Uint64 lastPresent_ = 0;
+    Uint64 opened_ = 0;
+    Uint64 tickStart_ = 0;
+    bool presented_ = false;
+    std::function<void(double, double, bool)> onTick_;
     std::unique_ptr<SceneRenderer> scene_;
     bool usesGL_ = false;
 };

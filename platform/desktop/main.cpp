@@ -35,6 +35,7 @@
 #include "engine/services/trace.h"
 #include "platform/desktop/asset_check.h"
 #include "platform/desktop/banner_overlay.h"
+#include "platform/desktop/frame_log.h"
 #include "platform/desktop/options.h"
 #include "platform/desktop/quiet_ad_side.h"
 #include "platform/desktop/simulated_ad_sdk.h"
@@ -69,6 +70,7 @@ engine::headless::HeadlessOptions headlessOptions(const desktop::Options& option
 
 engine::WindowOptions windowOptions(const desktop::Options& options) {
     engine::WindowOptions w;
+    if (!options.frameLog.empty()) w.onTick = desktop::frameLogWriter(options.frameLog);
     if (options.window) {
         w.width = options.window->width;
         w.height = options.window->height;
@@ -81,7 +83,6 @@ engine::WindowOptions windowOptions(const desktop::Options& options) {
 /// The game in a window on the real clock, until the director ends or the
 /// window is closed.
 int runWindowed(GameApp& app, const desktop::Options& options, const std::string& assets) {
-    engine::installSdlImageLoaders();
     engine::FileUtils::setAssetDir(assets);
     if (!options.data.empty()) engine::UserDefault::setPath(options.data + "/settings.db");
     engine::Random::shared().setSeed(options.seed ? *options.seed
@@ -158,9 +159,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Screenshots draw through the software renderer, window or not; a
-    // headless run decodes an image file's pixels only when a screenshot
-    // draws it.
+    // Screenshots draw through the software renderer, window or not. An
+    // image file's pixels are decoded only when a frame draws it, window or
+    // not.
     engine::installSdlImageLoaders(false);
     engine::headless::setScreenshotHook(
         [](const std::string& file) { return engine::saveDirectorScreenshot(file); });
@@ -188,7 +189,6 @@ int main(int argc, char** argv) {
     if (headless) {
         status = engine::headless::runHeadless(app, headlessOptions(options, assets));
     } else if (!options.script.empty()) {
-        engine::installSdlImageLoaders();
         engine::installWindowFactory(windowOptions(options));
         engine::headless::HeadlessOptions h = headlessOptions(options, assets);
         h.keepViewFactory = true;
@@ -198,6 +198,7 @@ int main(int argc, char** argv) {
         status = runWindowed(app, options, assets);
     }
     applicationOwner().reset();
+    engine::releaseScreenshotCanvas();
     engine::closeFonts();
     SDL_Quit();
     return status;

@@ -86,6 +86,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(options.script)) return std::nullopt;
         } else if (name == "--trace") {
             if (!value(options.trace)) return std::nullopt;
+        } else if (name == "--frame-log") {
+            if (!value(options.frameLog)) return std::nullopt;
         } else if (name == "--window" || name == "--frame") {
             if (!value(v)) return std::nullopt;
             std::optional<PixelSize> size = parsePixelSize(v);
@@ -143,6 +145,7 @@ std::string usageText(const std::string& program) {
            "  --script FILE     drive the run with a script (one command a line)\n"
            "  --trace FILE      write the trace as JSON Lines to FILE (- : standard output)\n"
            "  --seed N          seed of the random source (0 to 4294967295)\n"
+           "  --frame-log FILE  in a window, one line a tick: seconds work_ms presented\n"
            "  --help            show this text\n"
            "  --version         show the version\n"
            "\n"

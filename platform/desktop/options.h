@@ -33,6 +33,7 @@ struct Options {
     bool fullscreen = false;  ///< start the window in a letterboxed full screen
     std::string script;       ///< "" : none
     std::string trace;        ///< "" : none, "-" : standard output
+    std::string frameLog;     ///< "" : none; else one line a window tick
     std::optional<uint32_t> seed;
     bool help = false;
     bool version = false;
