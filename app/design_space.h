@@ -29,13 +29,16 @@ void placeAt(engine::Node* node, double x, double y, float dx = 0, float dy = 0)
 /// Sets the node's scale to s x designScale (scale 0 hides a node).
 void scaleBy(engine::Node* node, float s);
 
-/// A whole point of the 640 x 1136 authoring frame as a design point:
-/// (x * 1.2, y * 1024 / 1136), in double precision.
-struct AuthoringPoint {
+/// A point of the 768 x 1024 design canvas.
+struct DesignPoint {
     double x;
     double y;
 };
-constexpr AuthoringPoint authoringFrame(int x, int y) {
+
+/// A whole point of the 640 x 1136 authoring frame as a design point:
+/// (x * 1.2, y * 1024 / 1136), in double precision. (142, 905) gives
+/// (170.4, 815.77...).
+constexpr DesignPoint authoringFrame(int x, int y) {
     return {x * 1.2, y * 1024.0 / 1136.0};
 }
 

@@ -4,8 +4,10 @@
 #include "app/game_app.h"
 #include "engine/core/actions.h"
 #include "engine/core/events.h"
+#include "engine/core/label.h"
 #include "engine/core/layer.h"
 #include "engine/core/particles.h"
+#include "engine/core/sprite.h"
 #include "engine/services/audio.h"
 
 using engine::Action;
@@ -90,6 +92,29 @@ bool isPopupOpen(const engine::Node* popup) {
 
 bool isPopupClosed(const engine::Node* popup) {
     return popup && popup->getScale() == designScale() * 0;
+}
+
+engine::Sprite* addSprite(engine::Node* parent, const std::string& image, const std::string& name,
+                          double x, double y, float scale, int z) {
+    engine::Sprite* sprite = named(parent->addChild(engine::Sprite::create(image), z), name);
+    placeAt(sprite, x, y);
+    scaleBy(sprite, scale);
+    return sprite;
+}
+
+std::string counterText(int value) {
+    return std::to_string(value);
+}
+
+engine::Label* addCounterLabel(engine::Node* parent, int value, const std::string& name, double x,
+                               double y, float fontSize, int z) {
+    engine::Label* label = named(
+        parent->addChild(engine::Label::create(counterText(value), "Marker Felt.ttf", fontSize), z),
+        name);
+    placeAt(label, x, y);
+    scaleBy(label, 1);
+    label->setColor({251, 230, 65});
+    return label;
 }
 
 std::string indexedName(const char* member, int index) {

@@ -1,5 +1,7 @@
-// The small shared toolkit of every screen: the banner recheck, the touch
-// point, the sounds, particle effects and the four recurring motion shapes.
+// The vocabulary every screen and the puzzle scene are written in: named
+// sprites and counter labels at design points, the touch and key listeners,
+// the banner recheck, the touch point, the sounds, particle effects and the
+// four recurring motion shapes.
 //
 // All shapes are engine actions on a node: they advance only while the
 // director runs (they freeze while the leave-the-puzzle popup has paused it)
@@ -19,8 +21,10 @@
 
 namespace engine {
 class Action;
+class Label;
 class Node;
 class ParticleSystem;
+class Sprite;
 }  // namespace engine
 
 /// The click sound of every button.
@@ -121,6 +125,19 @@ void listenForKeys(L* layer) {
     };
     layer->getEventDispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener), layer);
 }
+
+/// A sprite of `image` added to `parent` at local z `z`, named `name` (the
+/// member it is kept in, for the dump), at the design point (x, y) and scaled
+/// `scale` x designScale. Returns the handle.
+engine::Sprite* addSprite(engine::Node* parent, const std::string& image, const std::string& name,
+                          double x, double y, float scale, int z = 0);
+
+/// The text of a counter label (coins, moves): the plain decimal value.
+std::string counterText(int value);
+/// A counter label: `value` in the counters' font and yellow, `fontSize`
+/// points, named, at a design point, scale 1, local z `z`.
+engine::Label* addCounterLabel(engine::Node* parent, int value, const std::string& name, double x,
+                               double y, float fontSize = 30, int z = 0);
 
 /// Gives a member node its dump name and returns it (null stays null).
 template <class N>

@@ -19,17 +19,12 @@
 #include <string_view>
 
 #include "app/categories.h"
+#include "app/design_space.h"
 
 /// A whole point exactly as a level table writes it (see PuzzleLevel::targetUnit).
 struct TargetCell {
     int x;
     int y;
-};
-
-/// A point of the 768 x 1024 design canvas.
-struct DesignPoint {
-    double x;
-    double y;
 };
 
 /// A position in window units, as the engine stores node positions.
@@ -89,10 +84,9 @@ struct PuzzleLevel {
     BuildOrder buildOrder;
 };
 
-/// The design point of a whole authoring-frame point: (x * 1.2, y * 1024 / 1136),
-/// in double precision. (142, 905) gives (170.4, 815.77...).
+/// The design point of a target cell written in the authoring frame.
 constexpr DesignPoint authoringFrameToDesign(TargetCell cell) {
-    return {cell.x * 1.2, cell.y * 1024.0 / 1136.0};
+    return authoringFrame(cell.x, cell.y);
 }
 
 /// The piece that starts in place: dealOrder[0].

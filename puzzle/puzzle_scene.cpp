@@ -550,7 +550,7 @@ void PuzzleScene::previewOpenTest(Vec2 p) {
         return;
     }
     previewCloseHit->setGlobalZOrder(2);
-    const AuthoringPoint closeArea = authoringFrame(531, 905);
+    const DesignPoint closeArea = authoringFrame(531, 905);
     placeAt(previewCloseHit, closeArea.x, closeArea.y);
     startCoinTrail(previewButton->getPosition());
     touchState = kBusy;

@@ -21,8 +21,8 @@ namespace {
 
 struct TileLayout {
     double startX;
-    AuthoringPoint tileTarget;
-    AuthoringPoint tagPosition;  // category 1's tag is always parked
+    DesignPoint tileTarget;
+    DesignPoint tagPosition;  // category 1's tag is always parked
 };
 
 const TileLayout kRows[7] = {
@@ -48,20 +48,19 @@ bool LevelScr::init() {
     setTag(200);
 
     background = addBackground("bg.png");
-    const AuthoringPoint coverAt = authoringFrame(255, 547);
+    const DesignPoint coverAt = authoringFrame(255, 547);
     coverParticles = addCoverParticles(coverAt.x, coverAt.y, 50);
 
     for (int k = 1; k <= kCategories; ++k) {
-        categoryTile[k] = named(addChild(Sprite::create(std::string(categoryRow(k)->tileImage)), 0),
-                                indexedName("categoryTile", k));
-        scaleBy(categoryTile[k], 1);
-        placeAt(categoryTile[k], kRows[k].startX, kRows[k].tileTarget.y);
+        categoryTile[k] =
+            addSprite(this, std::string(categoryRow(k)->tileImage), indexedName("categoryTile", k),
+                      kRows[k].startX, kRows[k].tileTarget.y, 1);
     }
 
     scheduleSoundSeries(this);
 
     for (int k = 1; k <= kCategories; ++k) {
-        const AuthoringPoint target = kRows[k].tileTarget;
+        const DesignPoint target = kRows[k].tileTarget;
         std::unique_ptr<Action> flight;
         auto move = EaseBackOut::create(MoveTo::create(1.0f, designSpace(target.x, target.y)));
         if (k == kCategories) {
@@ -86,24 +85,14 @@ bool LevelScr::init() {
 
     popupLayer = named(addChild(Layer::create(), 1000), "popupLayer");
     scaleBy(popupLayer, 0);
-    pageShade =
-        named(popupLayer->addChild(Sprite::create("waterPblack_page.png"), 1000), "pageShade");
-    placeAt(pageShade, 384, 512);
-    scaleBy(pageShade, 1);
+    pageShade = addSprite(popupLayer, "waterPblack_page.png", "pageShade", 384, 512, 1, 1000);
     popupMessage =
-        named(popupLayer->addChild(Sprite::create("youdontenoughcoin.png"), 1000), "popupMessage");
-    placeAt(popupMessage, 385, 526);
-    scaleBy(popupMessage, 1);
-    popupClose =
-        named(popupLayer->addChild(Sprite::create("preview_close.png"), 1000), "popupClose");
-    placeAt(popupClose, 656, 803);
-    scaleBy(popupClose, 0);
+        addSprite(popupLayer, "youdontenoughcoin.png", "popupMessage", 385, 526, 1, 1000);
+    popupClose = addSprite(popupLayer, "preview_close.png", "popupClose", 656, 803, 0, 1000);
     popupClose->runAction(pulse(0.5f, 1.3f, 1.4f));
 
-    const AuthoringPoint backAt = authoringFrame(63, 1065);
-    backButton = named(addChild(Sprite::create("gaprivius_btn.png"), 0), "backButton");
-    placeAt(backButton, backAt.x, backAt.y);
-    scaleBy(backButton, 1);
+    const DesignPoint backAt = authoringFrame(63, 1065);
+    backButton = addSprite(this, "gaprivius_btn.png", "backButton", backAt.x, backAt.y, 1);
 
     loadOwnershipAndBalance();
     for (int k = 1; k <= kCategories; ++k) {
@@ -113,18 +102,11 @@ bool LevelScr::init() {
         }
     }
 
-    const AuthoringPoint panelAt = authoringFrame(544, 1093);
-    coinPanel = named(addChild(Sprite::create("lvlcoin_panel.png"), 0), "coinPanel");
-    placeAt(coinPanel, panelAt.x, panelAt.y);
-    scaleBy(coinPanel, 1);
+    const DesignPoint panelAt = authoringFrame(544, 1093);
+    coinPanel = addSprite(this, "lvlcoin_panel.png", "coinPanel", panelAt.x, panelAt.y, 1);
 
-    const AuthoringPoint labelAt = authoringFrame(574, 1093);
-    coinLabel = named(
-        addChild(Label::create(std::to_string(RuntimeAddCoinValue), "Marker Felt.ttf", 30), 0),
-        "coinLabel");
-    placeAt(coinLabel, labelAt.x, labelAt.y);
-    scaleBy(coinLabel, 1);
-    coinLabel->setColor({251, 230, 65});
+    const DesignPoint labelAt = authoringFrame(574, 1093);
+    coinLabel = addCounterLabel(this, RuntimeAddCoinValue, "coinLabel", labelAt.x, labelAt.y);
 
     listenForTouches(this);
     listenForKeys(this);

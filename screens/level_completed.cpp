@@ -49,26 +49,20 @@ bool LEvelCompletedscr::init() {
     playEffect("win_stage_music.mp3");
 
     background = addBackground("bg.png");
-    const AuthoringPoint coverAt = authoringFrame(255, 547);
+    const DesignPoint coverAt = authoringFrame(255, 547);
     coverParticles = addCoverParticles(coverAt.x, coverAt.y, 50);
 
     resultLayer = named(addChild(Layer::create(), 0), "resultLayer");
     resultLayer->setScale(designScale());
 
-    resultPanel = named(resultLayer->addChild(Sprite::create("lev.comp_popup.png")), "resultPanel");
-    placeAt(resultPanel, 383, 577);
-    scaleBy(resultPanel, 1);
+    resultPanel = addSprite(resultLayer, "lev.comp_popup.png", "resultPanel", 383, 577, 1);
 
     const int category = selectedCategory();
     if (const Category* row = categoryRow(category)) {
         int* level = row->levelGlobal;
         // The picture of the level just finished: the global is raised below.
-        levelPreview =
-            named(resultPanel->addChild(
-                      Sprite::create(formatNumbered(row->levelCompletedImage, *level)), 1000),
-                  "levelPreview");
-        placeAt(levelPreview, 356, 384);
-        scaleBy(levelPreview, 1);
+        levelPreview = addSprite(resultPanel, formatNumbered(row->levelCompletedImage, *level),
+                                 "levelPreview", 356, 384, 1, 1000);
         if (*level <= 9) {
             *level += 1;
             storeLevelUnlocked(category, *level);
@@ -76,10 +70,8 @@ bool LEvelCompletedscr::init() {
     }
 
     for (int i = 1; i <= 3; ++i) {
-        starSprites[i] = named(resultLayer->addChild(Sprite::create(kStars[i].image)),
-                               indexedName("starSprites", i));
-        scaleBy(starSprites[i], 0);
-        placeAt(starSprites[i], kStars[i].x, kStars[i].y);
+        starSprites[i] = addSprite(resultLayer, kStars[i].image, indexedName("starSprites", i),
+                                   kStars[i].x, kStars[i].y, 0);
     }
     const int stars = earnedStars();
     for (int i = 1; i <= stars; ++i) {
@@ -108,22 +100,12 @@ bool LEvelCompletedscr::init() {
 
     delayedCall(this, 1.0f, [] { playEffect("score_coin_star.mp3"); });
 
-    coinLabel = named(
-        addChild(Label::create(std::to_string(RuntimeAddCoinValue), "Marker Felt.ttf", 40), 0),
-        "coinLabel");
-    placeAt(coinLabel, 422, 779);
-    scaleBy(coinLabel, 1);
-    coinLabel->setColor({251, 230, 65});
+    coinLabel = addCounterLabel(this, RuntimeAddCoinValue, "coinLabel", 422, 779, 40);
 
-    menuButton =
-        named(resultLayer->addChild(Sprite::create("lev.comp_level_btn.png"), 1000), "menuButton");
-    placeAt(menuButton, 296, 229);
-    scaleBy(menuButton, 1);
+    menuButton = addSprite(resultLayer, "lev.comp_level_btn.png", "menuButton", 296, 229, 1, 1000);
     menuButton->runAction(pulse(0.8f, 1.0f, 0.8f));
 
-    nextButton = named(resultLayer->addChild(Sprite::create("next_btn.png"), 1000), "nextButton");
-    placeAt(nextButton, 508, 229);
-    scaleBy(nextButton, 1);
+    nextButton = addSprite(resultLayer, "next_btn.png", "nextButton", 508, 229, 1, 1000);
     nextButton->runAction(pulse(0.8f, 0.8f, 0.9f));
 
     storeCoinScore();

@@ -17,7 +17,7 @@ using namespace engine;
 namespace {
 
 struct GridPoint {
-    AuthoringPoint at;
+    DesignPoint at;
     float yOffset;  // raw window units, added after scaling
 };
 
@@ -55,23 +55,16 @@ bool SubLvlscr::init() {
     levelButton[1]->setTexture("sublv1.png");
     IsLevelOpen[1] = true;
 
-    const AuthoringPoint bannerAt = authoringFrame(328, 1038);
+    const DesignPoint bannerAt = authoringFrame(328, 1038);
     // Until a category is known the banner shows the last one's.
-    categoryBanner =
-        named(addChild(Sprite::create(std::string(kCategoryTable[kGraffiti - 1].bannerImage)), 0),
-              "categoryBanner");
-    placeAt(categoryBanner, bannerAt.x, bannerAt.y);
-    scaleBy(categoryBanner, 1);
+    categoryBanner = addSprite(this, std::string(kCategoryTable[kGraffiti - 1].bannerImage),
+                               "categoryBanner", bannerAt.x, bannerAt.y, 1);
 
-    const AuthoringPoint backAt = authoringFrame(78, 1041);
-    backButton = named(addChild(Sprite::create("lev.comp_level_btn.png"), 0), "backButton");
-    placeAt(backButton, backAt.x, backAt.y);
-    scaleBy(backButton, 1);
+    const DesignPoint backAt = authoringFrame(78, 1041);
+    backButton = addSprite(this, "lev.comp_level_btn.png", "backButton", backAt.x, backAt.y, 1);
 
-    const AuthoringPoint moreAt = authoringFrame(566, 1041);
-    moreButton = named(addChild(Sprite::create("exitPupupmore_btn.png"), 0), "moreButton");
-    placeAt(moreButton, moreAt.x, moreAt.y);
-    scaleBy(moreButton, 1);
+    const DesignPoint moreAt = authoringFrame(566, 1041);
+    moreButton = addSprite(this, "exitPupupmore_btn.png", "moreButton", moreAt.x, moreAt.y, 1);
 
     const int category = selectedCategory();
     if (category != 0) {

@@ -31,9 +31,7 @@ bool Loading_AD::init() {
 
     // The fractional points below are whole points of the authoring frame
     // (170.37 is y 189, 385.20 is x 321, and so on).
-    barBack = named(addChild(Sprite::create("lodingscrprogressbar_back.png")), "barBack");
-    placeAt(barBack, -384, 170.37);
-    scaleBy(barBack, 1);
+    barBack = addSprite(this, "lodingscrprogressbar_back.png", "barBack", -384, 170.37, 1);
     barBack->runAction(Sequence::create(
         DelayTime::create(1.0f),
         EaseElasticInOut::create(MoveTo::create(0.5f, designSpace(385.20, 170.37, 0, 60)), 0.3f)));

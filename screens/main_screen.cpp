@@ -21,9 +21,7 @@ bool Main_Screen::init() {
     coverParticles = addCoverParticles(329, 417, 11);
 
     // 476.85 is y 529 of the 1136-high authoring frame.
-    titleSprite = named(addChild(Sprite::create("maintext.png")), "titleSprite");
-    placeAt(titleSprite, -500, 476.85);
-    scaleBy(titleSprite, 1);
+    titleSprite = addSprite(this, "maintext.png", "titleSprite", -500, 476.85, 1);
     titleSprite->runAction(EaseBackOut::create(MoveTo::create(1.0f, designSpace(396, 476.85))));
     titleSprite->runAction(RepeatForever::create(
         Sequence::create(RotateTo::create(1.0f, 8), RotateTo::create(1.0f, -8))));

@@ -26,10 +26,7 @@ class ScreenLayer : public engine::Layer {
   protected:
     /// The screen's backdrop: `image` centred on the canvas, scale 1, z 0.
     engine::Sprite* addBackground(const char* image) {
-        engine::Sprite* background =
-            named(addChild(engine::Sprite::create(image), 0), "background");
-        placeAt(background, 384, 512);
-        scaleBy(background, 1);
+        engine::Sprite* background = addSprite(this, image, "background", 384, 512, 1);
         return background;
     }
     /// The endless "cover_final_.plist" sparkle at a design point, scale 1.
