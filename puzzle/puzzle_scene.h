@@ -2,7 +2,7 @@
 // six category classes that carry it.
 //
 // A category class differs from the others only in its CategoryStyle row
-// (puzzle/category_style.h) and its level table (content/levels.h); it keeps
+// (puzzle/category_style.h) and its level table (puzzle/level_tables.h); it keeps
 // its own class name (the `scene` trace event and the dump show it) and its
 // own factory. Open a level by setting the category's level global
 // (CartoonNumber, ...) and replacing the running scene with the class's
@@ -20,6 +20,10 @@
 //
 // Every node the scene keeps a handle to carries its member name in the dump
 // (arrays as "trayPiece[5]"); describeState() lists the scene's counters.
+//
+// The class is defined by concern: build and layout in puzzle_scene.cpp;
+// deal, drop, moves and win in puzzle_play.cpp; preview and hint in
+// puzzle_help.cpp; the coins-and-moves popup in puzzle_popup.cpp.
 #pragma once
 
 #include <memory>
@@ -93,8 +97,6 @@ class PuzzleScene : public engine::Layer {
 
   private:
     // Build steps.
-    engine::Sprite* addFrameSprite(const std::string& image, const char* name, double x, double y,
-                                   float scale);
     void layOutLevel();
     void layOutTray(const PuzzleLevel& level);
     void layOutBoard(const PuzzleLevel& level);
