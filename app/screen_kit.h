@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "engine/core/events.h"
 #include "engine/core/geometry.h"
@@ -26,6 +27,11 @@ class Node;
 class ParticleSystem;
 class Sprite;
 }  // namespace engine
+
+/// Level selection's button of an open level, %d = level.
+inline constexpr std::string_view kLevelButtonImage = "sublv%d.png";
+/// The puzzle's level badge, %d = level.
+inline constexpr std::string_view kLevelBadgeImage = "levelcountlev_%d.png";
 
 /// The click sound of every button.
 inline constexpr const char* kClickSound = "category_selection_1.mp3";

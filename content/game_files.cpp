@@ -67,8 +67,8 @@ struct NumberedImages {
     int count;
 };
 constexpr NumberedImages kNumberedImages[] = {
-    {"sublv%d.png", kLevelsInCategory},
-    {"levelcountlev_%d.png", kLevelsInCategory},
+    {kLevelButtonImage.data(), kLevelsInCategory},
+    {kLevelBadgeImage.data(), kLevelsInCategory},
     {"lodingscrloading_%d.png", 3},
 };
 

@@ -116,7 +116,7 @@ bool PuzzleScene::init() {
     movesLabel = addCounterLabel(this, movesLeft, "movesLabel", 53, 957);
 
     levelBadge =
-        addSprite(this, formatNumbered("levelcountlev_%d.png", level), "levelBadge", 407, 976, 0);
+        addSprite(this, formatNumbered(kLevelBadgeImage, level), "levelBadge", 407, 976, 0);
     levelBadge->runAction(
         Sequence::create(engine::EaseBackOut::create(ScaleTo::create(1, 1.1f * designScale())),
                          engine::EaseBackIn::create(ScaleTo::create(1, designScale()))));

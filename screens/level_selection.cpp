@@ -52,7 +52,7 @@ bool SubLvlscr::init() {
         levelButton[i]->runAction(pulse(0.8f, 0.9f, 1.0f));
         placeAt(levelButton[i], kGrid[i].at.x, kGrid[i].at.y, 0, kGrid[i].yOffset);
     }
-    levelButton[1]->setTexture("sublv1.png");
+    levelButton[1]->setTexture(formatNumbered(kLevelButtonImage, 1));
     IsLevelOpen[1] = true;
 
     const DesignPoint bannerAt = authoringFrame(328, 1038);
@@ -71,7 +71,7 @@ bool SubLvlscr::init() {
         categoryBanner->setTexture(std::string(categoryRow(category)->bannerImage));
         loadOpenLevels();
         for (int i = 2; i <= kLevelsInCategory; ++i) {
-            if (IsLevelOpen[i]) levelButton[i]->setTexture("sublv" + std::to_string(i) + ".png");
+            if (IsLevelOpen[i]) levelButton[i]->setTexture(formatNumbered(kLevelButtonImage, i));
         }
     }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/categories.h"
+#include "app/screen_kit.h"
 #include "content/levels.h"
 #include "puzzle/category_style.h"
 #include "puzzle/puzzle_level.h"
@@ -111,8 +112,8 @@ void addScreens(Builder& b) {
     // Level selection: buttons about 213 apart; they pulse up to 1.0.
     b.image("sublvlock.png", S::lockedButton, 150, 150, "", 0x636E72);
     for (int i = 1; i <= 10; ++i) {
-        b.image(formatName("sublv%d.png", i), S::roundButton, 150, 150, std::to_string(i), 0x00B894,
-                i);
+        b.image(formatName(kLevelButtonImage, i), S::roundButton, 150, 150, std::to_string(i),
+                0x00B894, i);
     }
     for (int k = 1; k <= 6; ++k) {
         b.image(std::string(kCategoryTable[k - 1].bannerImage), S::banner, 380, 96,
@@ -157,7 +158,7 @@ void addScreens(Builder& b) {
     // The level badge pops to 1.1: 80 wide, its box then ends at x 451,
     // short of the preview button's at 454. A short text stays readable there.
     for (int i = 1; i <= 10; ++i) {
-        b.image(formatName("levelcountlev_%d.png", i), S::badge, 80, 50, "LV " + std::to_string(i),
+        b.image(formatName(kLevelBadgeImage, i), S::badge, 80, 50, "LV " + std::to_string(i),
                 0x6C5CE7);
     }
     // The preview panel's size puts its close sign, drawn at (531, 529) of

@@ -2,6 +2,7 @@
 """The #include graph between the project's folders, and its house rules.
 
     tools/folder_graph/folder_graph.py [--root DIR] [--dot] [--split-engine]
+                                       [--doc docs/architecture.md]
 
 Every C++ source and header outside tests/ and bench/ is read; an include
 written "folder/..." that names a file of another folder is an arrow from the
@@ -13,7 +14,9 @@ printed and the exit status is 1:
   --split-engine is given);
 - nothing in engine/ includes a game or program header;
 - no game folder (app, ads, screens, puzzle, content) includes engine/headless;
-- platform/ includes nothing of tools/.
+- platform/ includes nothing of tools/;
+- with --doc, the arrows the document lists (lines "folder -> folder ..."
+  in its code blocks) are the arrows the sources have.
 """
 import argparse
 import os
@@ -124,12 +127,39 @@ def broken_rules(edges):
     return problems
 
 
+def documented_arrows(path):
+    """The "a -> b c" lines of the code blocks of a Markdown file."""
+    arrows, in_code = {}, False
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("```"):
+                in_code = not in_code
+                continue
+            m = re.match(r"^([\w/]+)\s+->\s+(.*)$", line.strip())
+            if in_code and m:
+                arrows[m.group(1)] = set(m.group(2).split())
+    return arrows
+
+
+def doc_differences(edges, path):
+    documented = documented_arrows(path)
+    actual = {source: set(targets) for source, targets in edges.items() if targets}
+    problems = []
+    for folder in sorted(set(documented) | set(actual)):
+        have, said = actual.get(folder, set()), documented.get(folder, set())
+        if have != said:
+            problems.append(f"{path}: {folder} -> {' '.join(sorted(have)) or '(nothing)'} in the "
+                            f"sources, {' '.join(sorted(said)) or '(nothing)'} in the document")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), "..", ".."))
     parser.add_argument("--dot", action="store_true", help="print the graph for Graphviz")
     parser.add_argument("--split-engine", action="store_true",
                         help="engine/core, engine/services, ... as folders of their own")
+    parser.add_argument("--doc", help="a Markdown file whose listed arrows must match")
     args = parser.parse_args()
     # The headless rule needs the engine's subfolders even when they count as
     # one for the cycle check.
@@ -144,6 +174,8 @@ def main():
         for source, targets in sorted(edges.items()):
             print(f"{source} -> {' '.join(sorted(targets)) or '(nothing)'}")
     problems = broken_rules(edges)
+    if args.doc:
+        problems += doc_differences(edges, args.doc)
     for problem in problems:
         print(problem, file=sys.stderr)
     return 1 if problems else 0
