@@ -146,6 +146,13 @@ void entryJob(Shared& shared, const AssetEntry& e) {
 
 bool generatePack(const PackOptions& opts, PackReport& report, std::string& error) {
     const auto started = std::chrono::steady_clock::now();
+    // A file the game loads that no recipe makes would leave a pack that the
+    // program's pre-launch check refuses; say so here instead.
+    if (const std::vector<std::string> missing = filesWithoutRecipe(); !missing.empty()) {
+        error = "no recipe for " + std::to_string(missing.size()) + " file(s) the game loads, " +
+                "the first " + missing.front();
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(opts.outDir, ec);
     if (ec) {
