@@ -21,12 +21,6 @@
 #include "puzzle/puzzle_scene_detail.h"
 
 using namespace puzzle_detail;
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::MoveTo;
-using engine::ScaleTo;
-using engine::Sequence;
-using engine::Vec2;
 
 void PuzzleScene::previewOpenTest(Vec2 p) {
     if (previewButton->getOpacity() != opacityMark::available || touchState != kIdle ||

@@ -26,12 +26,6 @@
 #include "puzzle/puzzle_scene_detail.h"
 
 using namespace puzzle_detail;
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::MoveTo;
-using engine::ScaleTo;
-using engine::Sequence;
-using engine::Vec2;
 
 namespace {
 
@@ -124,11 +118,7 @@ void PuzzleScene::end_manage(float) {
         trayHome[next] = place;
         const int burstZ = piece->getLocalZOrder() + 1;
         delayedCall(this, 0.8f, [this, place, burstZ] {
-            auto burst = engine::ParticleSystem::create(kArrivalBurst);
-            burst->setPosition(place);
-            burst->setScale(designScale());
-            burst->setDuration(0.3f);
-            keepParticle(this, sparkParticle, "sparkParticle", std::move(burst), burstZ);
+            keepParticle(this, sparkParticle, "sparkParticle", arrivalBurst(place), burstZ);
         });
         piece->setTag(dealtTag);
     }
@@ -251,11 +241,7 @@ void PuzzleScene::wrongDrop() {
     delayedCall(this, 0.4f, [] { playEffect("item_dust.mp3"); });
     const int burstZ = probe->getLocalZOrder() + 1;
     delayedCall(this, 0.8f, [this, home, burstZ] {
-        auto burst = engine::ParticleSystem::create(kArrivalBurst);
-        burst->setPosition(home);
-        burst->setScale(designScale());
-        burst->setDuration(0.3f);
-        keepParticle(this, sparkParticle, "sparkParticle", std::move(burst), burstZ);
+        keepParticle(this, sparkParticle, "sparkParticle", arrivalBurst(home), burstZ);
     });
     const char* oops = drawIsOdd() ? "oh_no.mp3" : "girl-oops-try-again.mp3";
     delayedCall(this, 0.8f, [oops] { playEffect(oops); });

@@ -16,13 +16,9 @@
 #include "engine/core/sprite.h"
 #include "engine/services/audio.h"
 #include "puzzle/puzzle_scene.h"
+#include "puzzle/puzzle_scene_detail.h"
 
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::MoveTo;
-using engine::ScaleTo;
-using engine::Sequence;
-using engine::Vec2;
+using namespace puzzle_detail;
 
 void PuzzleScene::buildPopupLayer() {
     popupLayer = named(addChild(engine::Layer::create(), 1000), "popupLayer");
