@@ -138,6 +138,11 @@ int main(int argc, char** argv) {
         std::printf("mosaico %s\n", MOSAICO_VERSION);
         return 0;
     }
+    if (options.listAssets) {
+        // The same list the check below holds an asset folder to.
+        for (const std::string& name : gameFileNames()) std::printf("%s\n", name.c_str());
+        return 0;
+    }
 
     const std::string assets =
         options.assets.empty() ? std::string(MOSAICO_DEFAULT_ASSETS) : options.assets;
@@ -187,7 +192,15 @@ int main(int argc, char** argv) {
     GameApp& app = *(applicationOwner() = std::make_unique<GameApp>());
     int status = 0;
     if (headless) {
-        status = engine::headless::runHeadless(app, headlessOptions(options, assets));
+        const engine::headless::HeadlessOptions h = headlessOptions(options, assets);
+        status = engine::headless::runHeadless(app, h);
+        if (options.script.empty() && status == 0)
+            std::fprintf(stderr,
+                         "%s: headless without a script: the game ran on its own for at most "
+                         "%g s of virtual time, with no input, and stopped.\n"
+                         "To see it, run with a display, or pass --script FILE with "
+                         "`screenshot FILE` lines (see README.md).\n",
+                         program.c_str(), h.secondsWithoutScript);
     } else if (!options.script.empty()) {
         engine::installWindowFactory(windowOptions(options));
         engine::headless::HeadlessOptions h = headlessOptions(options, assets);

@@ -72,6 +72,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (name == "--version") {
             if (!flag()) return std::nullopt;
             options.version = true;
+        } else if (name == "--list-assets") {
+            if (!flag()) return std::nullopt;
+            options.listAssets = true;
         } else if (name == "--headless") {
             if (!flag()) return std::nullopt;
             options.headless = true;
@@ -146,11 +149,15 @@ std::string usageText(const std::string& program) {
            "  --trace FILE      write the trace as JSON Lines to FILE (- : standard output)\n"
            "  --seed N          seed of the random source (0 to 4294967295)\n"
            "  --frame-log FILE  in a window, one line a tick: seconds work_ms presented\n"
+           "  --list-assets     print every file name the game loads, one a line\n"
            "  --help            show this text\n"
            "  --version         show the version\n"
            "\n"
+           "In a window: click or drag; Escape or Backspace is the game's back key;\n"
+           "F11 or Alt+Enter toggles full screen.\n"
            "A headless run without a script runs until the game ends it, at most 60\n"
-           "seconds of virtual time.\n";
+           "seconds of virtual time. Every script command is listed in README.md\n"
+           "(\"Headless runs and scripts\").\n";
 }
 
 }  // namespace desktop

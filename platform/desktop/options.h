@@ -37,6 +37,7 @@ struct Options {
     std::optional<uint32_t> seed;
     bool help = false;
     bool version = false;
+    bool listAssets = false;  ///< print the file names the game loads, then end
 };
 
 /// Parses `args` (without the program name). On failure returns nullopt and

@@ -5,11 +5,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "tests/platform_desktop/run_program.h"
 
 namespace {
 
 const std::string kExe = MOSAICO_EXE;
+const std::string kSourceDir = MOSAICO_SOURCE_DIR;
+const std::string kBuildDir = MOSAICO_BUILD_DIR;
 const std::string kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY";
 
 bool contains(const std::string& text, const std::string& part) {
@@ -117,6 +125,85 @@ TEST(Cli, MalformedScriptStopsWithItsLine) {
     ProgramResult r = runProgram(kExe, {"--headless", "--script", script, "--data", dir.path});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(contains(r.err, "script:2:")) << r.err;
+}
+
+TEST(Cli, ListAssetsIsWhatThePreLaunchCheckHoldsAFolderTo) {
+    ProgramResult list = runProgram(kExe, {"--list-assets"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::vector<std::string> names;
+    std::istringstream lines(list.out);
+    for (std::string line; std::getline(lines, line);) names.push_back(line);
+    ASSERT_GT(names.size(), 100u);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "no repeats";
+
+    // A folder of exactly the listed files passes the check and plays; one
+    // listed file less does not.
+    TempDir pack;
+    for (const std::string& n : names) {
+        ASSERT_FALSE(n.empty());
+        ASSERT_EQ(symlink((std::string(MOSAICO_DEFAULT_ASSETS) + "/" + n).c_str(),
+                          (pack.path + "/" + n).c_str()),
+                  0)
+            << n << " is listed but not in the generated pack";
+    }
+    TempDir data;
+    std::string script = data.file("quit.txt", "wait 1\nquit\n");
+    ProgramResult r = runProgram(
+        kExe, {"--headless", "--assets", pack.path, "--script", script, "--data", data.path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string& gone : {names.front(), names[names.size() / 2], names.back()}) {
+        SCOPED_TRACE(gone);
+        const std::string path = pack.path + "/" + gone;
+        ASSERT_EQ(rename(path.c_str(), (path + ".away").c_str()), 0);
+        r = runProgram(kExe, {"--headless", "--assets", pack.path, "--script", script});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(contains(r.err, "\"" + gone + "\"")) << r.err;
+        ASSERT_EQ(rename((path + ".away").c_str(), path.c_str()), 0);
+    }
+}
+
+TEST(Cli, HeadlessWithoutAScriptSaysWhatItDidAndHowToSeeTheGame) {
+    TempDir data;
+    ProgramResult r = runProgram(kExe, {"--headless", "--data", data.path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "without a script")) << r.err;
+    EXPECT_TRUE(contains(r.err, "60 s of virtual time")) << r.err;
+    EXPECT_TRUE(contains(r.err, "--script")) << r.err;
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
+}
+
+TEST(Cli, TheShippedExampleSolvesTheFirstCartoonLevel) {
+    // The README's headless example, on a fresh store: it must reach the
+    // level-completed screen whatever the art looks like.
+    TempDir data;
+    ProgramResult r =
+        runProgram(kExe, {"--headless", "--script", kSourceDir + "/examples/first-level.txt",
+                          "--trace", "-", "--data", data.path, "--seed", "7"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, R"("ev":"scene","name":"JigsawRnd")"));
+    EXPECT_TRUE(contains(r.out, R"("ev":"scene","name":"LEvelCompletedscr")")) << r.err;
+}
+
+TEST(Cli, PlayScriptKeepsRelativePathsTheCallers) {
+    // From another working directory: the script, trace, store and
+    // screenshot named relative to it are read and written there.
+    TempDir cwd;
+    cwd.file("shot.txt", "wait 1\nscreenshot out/title.png\ntap 348 249\nwait 1\nquit\n");
+    ASSERT_EQ(mkdir((cwd.path + "/out").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((cwd.path + "/store").c_str(), 0755), 0);
+    ProgramResult r = runProgram(
+        kSourceDir + "/scripts/play",
+        {"--headless", "--script", "shot.txt", "--trace", "out/trace.jsonl", "--data", "store"},
+        // The build this test runs in, so the script finds it up to date.
+        "cd " + shellQuote(cwd.path) + " && BUILD_DIR=" + shellQuote(kBuildDir) +
+            " BUILD_TYPE=" + shellQuote(MOSAICO_BUILD_TYPE));
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat st {};
+    EXPECT_EQ(stat((cwd.path + "/out/title.png").c_str(), &st), 0) << r.err;
+    EXPECT_EQ(stat((cwd.path + "/store/settings.db").c_str(), &st), 0);
+    EXPECT_TRUE(contains(readWholeFile(cwd.path + "/out/trace.jsonl"), R"("ev":"scene")"));
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "engine/core/sprite.h"
 #include "engine/core/texture_cache.h"
 #include "engine/sdl/renderer.h"
-#include "tests/platform_desktop/run_program.h"
 #include "tests/engine_sdl/test_images.h"
+#include "tests/platform_desktop/run_program.h"
 
 using namespace engine;
 
