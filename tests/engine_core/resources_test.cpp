@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/core/actions.h"
+#include "engine/core/button.h"
+#include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/layer.h"
 #include "engine/core/particles.h"
 #include "engine/core/progress_timer.h"
 #include "engine/core/random.h"
+#include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/core/texture_cache.h"
 #include "engine/services/log.h"
@@ -284,6 +288,148 @@ TEST_F(EngineTest, ParticleCountsOutOfRangeStayBounded) {
     EXPECT_EQ(p->getBlendFunc().dst, 771);
     frames(2);
     EXPECT_GT(p->getParticleCount(), 0);
+}
+
+// --- texture memory -----------------------------------------------------------
+
+// A loader that stands in for a drawing backend: it measures the file and
+// holds its pixels, so textures count against the budget.
+struct PixelLoader {
+    PixelLoader() {
+        TextureCache::getInstance()->setLoader([](const std::string& path, Texture& out) {
+            if (!TextureCache::readImageSize(path, out)) return false;
+            out.pixels.assign(out.byteSize(), 7);
+            return true;
+        });
+    }
+    ~PixelLoader() { TextureCache::getInstance()->setLoader(nullptr); }
+};
+
+TEST_F(EngineTest, ImagesNoLiveNodeShowsAreReleasedOnceTheirSceneIsGone) {
+    PixelLoader loader;
+    TextureCache* cache = TextureCache::getInstance();
+    Layer* layer = runLayerScene();
+    layer->addChild(Sprite::create("a.png"));
+    layer->addChild(Button::create("frame3.png"));
+    frames(2);
+    Texture* a = cache->getTextureForKey("a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->resident);
+
+    // The next scene shows b.png hidden and frame1.png at scale 0; a sprite
+    // that is in no tree at all still holds frame2.png.
+    auto next = Scene::create();
+    next->addChild(Sprite::create("b.png"))->setVisible(false);
+    next->addChild(Sprite::create("frame1.png"))->setScale(0);
+    auto loose = Sprite::create("frame2.png");
+    director_->replaceScene(std::move(next), TransitionTiledFade{0.5f});
+    frames(2);
+    // The outgoing scene is still drawn while the transition runs.
+    EXPECT_TRUE(a->resident);
+    frames(40);
+    for (const char* gone : {"a.png", "frame3.png"}) {
+        Texture* t = cache->getTextureForKey(gone);
+        ASSERT_NE(t, nullptr) << gone;
+        EXPECT_FALSE(t->resident) << gone;
+        EXPECT_TRUE(t->pixels.empty()) << gone;
+    }
+    // Sizes stay known for hit boxes and dumps.
+    EXPECT_EQ(a->width, 40);
+    EXPECT_EQ(a->height, 20);
+    for (const char* kept : {"b.png", "frame1.png", "frame2.png"}) {
+        Texture* t = cache->getTextureForKey(kept);
+        ASSERT_NE(t, nullptr) << kept;
+        EXPECT_TRUE(t->resident) << kept;
+        EXPECT_EQ(t->users, 1) << kept;
+    }
+    EXPECT_EQ(cache->residentBytes(), (10 * 30 + 11 * 11 + 12 * 12) * 4u);
+}
+
+TEST_F(EngineTest, ByteBudgetReleasesTheLeastRecentlyDrawnUnusedImagesOnly) {
+    PixelLoader loader;
+    TextureCache* cache = TextureCache::getInstance();
+    auto shown = Sprite::create("a.png");  // 40 x 20: 3200 bytes, in use
+    Texture* older = cache->addImage("frame1.png");
+    Texture* newer = cache->addImage("frame2.png");
+    cache->touch(older);
+    cache->touch(newer);
+    // Room for all but the older unused image once frame3.png comes in.
+    cache->setByteBudget(3200 + 12 * 12 * 4 + 13 * 13 * 4 + 10);
+    cache->addImage("frame3.png");
+    EXPECT_FALSE(older->resident);
+    EXPECT_TRUE(newer->resident);
+    EXPECT_TRUE(shown->getTexture()->resident);
+
+    // Far over budget, an image in use still stays.
+    cache->setByteBudget(1);
+    EXPECT_TRUE(shown->getTexture()->resident);
+    EXPECT_FALSE(newer->resident);
+    EXPECT_EQ(cache->residentBytes(), 3200u);
+    cache->setByteBudget(size_t(64) << 20);
+
+    // Forgetting every texture while a sprite still holds one leaves the
+    // sprite a valid (if unlisted) texture, not a dangling one.
+    cache->removeAllTextures();
+    EXPECT_EQ(cache->getTextureForKey("a.png"), nullptr);
+    EXPECT_EQ(shown->getTexture()->width, 40);
+    EXPECT_TRUE(shown->setTexture("b.png"));
+    EXPECT_EQ(shown->getTexture()->users, 1);
+}
+
+// --- particle descriptions and finished bursts --------------------------------
+
+TEST_F(EngineTest, ParticlePlistIsParsedOnceAndSharedUntilTheFileChanges) {
+    { std::ofstream(assets_ + "/stars.plist") << kPlist; }
+    auto first = ParticleSystem::create("stars.plist");
+    auto second = ParticleSystem::create("stars.plist");
+    EXPECT_EQ(&first->getConfig(), &second->getConfig());
+    second->setDuration(0.5f);  // a system's own duration is not shared
+    EXPECT_EQ(first->getDuration(), -1);
+
+    std::string changed = kPlist;
+    changed.replace(changed.find("<real>200</real>"), 16, "<real>3</real>");
+    { std::ofstream(assets_ + "/stars.plist") << changed; }
+    auto third = ParticleSystem::create("stars.plist");
+    EXPECT_EQ(third->getConfig().maxParticles, 3);
+    EXPECT_EQ(first->getConfig().maxParticles, 200);
+
+    // A file that went away is missing again, and said so each time.
+    std::filesystem::remove(assets_ + "/stars.plist");
+    LogCapture capture;
+    EXPECT_FALSE(ParticleSystem::create("stars.plist")->isLoaded());
+    EXPECT_FALSE(ParticleSystem::create("stars.plist")->isLoaded());
+    EXPECT_EQ(capture.count("stars.plist"), 2u);
+}
+
+TEST_F(EngineTest, FinishedBurstStaysInTheTreeButGivesBackItsBuffers) {
+    { std::ofstream(assets_ + "/stars.plist") << kPlist; }
+    Layer* layer = runLayerScene();
+    frames(1);
+    auto* burst = layer->addChild(ParticleSystem::create("stars.plist"));
+    auto* endless = layer->addChild(ParticleSystem::create("stars.plist"));
+    burst->setDuration(0.3f);
+    Texture* texture = burst->getTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->users, 2);
+    frames(30);
+    EXPECT_FALSE(burst->isActive());
+    EXPECT_GT(burst->getParticleCount(), 0);
+    EXPECT_FALSE(burst->isFinished());  // its last particles still live
+    frames(120);
+    EXPECT_TRUE(burst->isFinished());
+    EXPECT_EQ(burst->getParent(), layer);
+    EXPECT_EQ(burst->getParticles().capacity(), 0u);
+    EXPECT_EQ(burst->getTexture(), nullptr);
+    EXPECT_EQ(texture->users, 1);
+    EXPECT_FALSE(endless->isFinished());
+    EXPECT_GT(endless->getParticleCount(), 0);
+
+    // Started again, it takes its buffer and texture back.
+    burst->resetSystem();
+    frames(5);
+    EXPECT_FALSE(burst->isFinished());
+    EXPECT_GT(burst->getParticleCount(), 0);
+    EXPECT_EQ(burst->getTexture(), texture);
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "engine/core/button.h"
 #include "engine/core/director.h"
@@ -20,6 +23,7 @@
 #include "engine/core/sprite.h"
 #include "engine/core/texture_cache.h"
 #include "engine/sdl/offscreen.h"
+#include "engine/services/log.h"
 #include "tests/engine_sdl/test_images.h"
 
 using namespace engine;
@@ -369,6 +373,167 @@ TEST_F(RendererTest, ScreenshotOfTheRunningSceneWithOverlay) {
 TEST_F(RendererTest, UnwritableScreenshotFailsWithoutCrash) {
     Director::getInstance()->runWithScene(std::move(scene));
     EXPECT_FALSE(saveDirectorScreenshot("/nonexistent-folder/shot.png"));
+}
+
+TEST_F(RendererTest, FrameIsDrawnAgainOnlyWhenSomethingDrawnChanged) {
+    Sprite* sprite = add("red.png", 100, 100);
+    Label* label = scene->addChild(Label::create("7", "Marker Felt.ttf", 30));
+    label->setPosition(400, 400);
+    EmitterConfig config;
+    config.maxParticles = 4;
+    config.life = 10;
+    config.startSize = 10;
+    config.speed = 50;
+    ParticleSystem* particles = scene->addChild(ParticleSystem::createWithConfig(config));
+    particles->update(2.6f);
+    SceneRenderer& renderer = canvas->renderer();
+    auto frame = [&] { return renderer.drawFrame(scene.get(), nullptr, true); };
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"moved", [&] { sprite->setPosition(140, 100); }},
+        {"parent moved", [&] { scene->setPosition(2, 0); }},
+        {"faded", [&] { sprite->setOpacity(100); }},
+        {"tinted",
+         [&] {
+             sprite->setColor({10, 20, 30});
+         }},
+        {"hidden", [&] { sprite->setVisible(false); }},
+        {"shown", [&] { sprite->setVisible(true); }},
+        {"new image", [&] { sprite->setTexture("blue.png"); }},
+        {"new text", [&] { label->setString("8"); }},
+        {"node added", [&] { add("green.png", 300, 300); }},
+        {"node removed", [&] { scene->removeChild(scene->getChildren().back()); }},
+        {"particles moved", [&] { particles->update(0.1f); }},
+        {"overlay shown",
+         [&] {
+             SceneRenderer::setOverlaySource([](SDL_Point out) {
+                 OverlayBox box;
+                 box.rect = {0, 0, out.x, 20};
+                 return std::vector<OverlayBox>{box};
+             });
+         }},
+        {"overlay gone", [&] { SceneRenderer::setOverlaySource(nullptr); }},
+        {"contents lost", [&] { renderer.invalidate(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_TRUE(frame());
+        EXPECT_FALSE(frame());
+    }
+    // What was drawn last is the changed frame: the sprite where it went.
+    EXPECT_NE(at(142, 100), kBlackRgb);
+    EXPECT_EQ(at(90, 100), kBlackRgb);
+    sprite->setPosition(sprite->getPosition());
+    EXPECT_FALSE(frame());
+    // A transition draws every frame, and the frame after it too.
+    auto outgoing = Scene::create();
+    TransitionState transition;
+    transition.outgoing = outgoing.get();
+    EXPECT_TRUE(renderer.drawFrame(scene.get(), &transition, true));
+    EXPECT_TRUE(renderer.drawFrame(scene.get(), &transition, true));
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
+}
+
+// Writes a file that reads as a PNG of the given size but does not decode.
+void brokenPng(const TestImageDir& images, const std::string& name, int w, int h) {
+    images.solid(name, w, h, kRed);
+    std::string path = images.path + "/" + name;
+    truncate(path.c_str(), 40);
+}
+
+TEST_F(RendererTest, NewImagesAreDecodedTogetherAndFailuresLoggedInDrawingOrder) {
+    // Sizes only at load, as a run does; pixels when first drawn.
+    TextureCache::getInstance()->removeAllTextures();
+    TextureCache::getInstance()->setLoader(nullptr);
+    const uint32_t colours[] = {kRed, kGreen, kBlue, kWhite};
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 12; ++i) {
+        std::string name = "tile" + std::to_string(i) + ".png";
+        images.solid(name, 40, 40, colours[i % 4]);
+        sprites.push_back(add(name, 40 + 60 * i, 500));
+    }
+    brokenPng(images, "a_drawn_second.png", 40, 40);
+    brokenPng(images, "b_drawn_first.png", 40, 40);
+    add("a_drawn_second.png", 100, 800, nullptr, 5);
+    add("b_drawn_first.png", 200, 800, nullptr, 1);
+    LogCapture capture;
+    draw();
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(at(40 + 60 * i, 500), rgb(colours[i % 4]));
+        EXPECT_TRUE(sprites[i]->getTexture()->pixels.empty());  // not kept once uploaded
+        EXPECT_TRUE(sprites[i]->getTexture()->resident);
+    }
+    ASSERT_EQ(capture.lines().size(), 2u);
+    EXPECT_NE(capture.lines()[0].find("b_drawn_first.png"), std::string::npos);
+    EXPECT_NE(capture.lines()[1].find("a_drawn_second.png"), std::string::npos);
+    draw();  // a failure is not tried (nor logged) again every frame
+    EXPECT_EQ(capture.lines().size(), 2u);
+}
+
+TEST_F(RendererTest, ReleasedImageIsDecodedAgainWhenDrawnAgain) {
+    Sprite* sprite = add("red.png", 100, 100);
+    draw();
+    Texture* texture = sprite->getTexture();
+    EXPECT_TRUE(texture->resident);
+    TextureCache::getInstance()->release(texture);
+    EXPECT_FALSE(texture->resident);
+    EXPECT_EQ(texture->width, 40);
+    sprite->setVisible(false);
+    draw();
+    EXPECT_EQ(at(100, 100), kBlackRgb);
+    sprite->setVisible(true);
+    draw();
+    EXPECT_EQ(at(100, 100), 0xFF0000u);
+    EXPECT_TRUE(texture->resident);
+}
+
+TEST_F(RendererTest, ScreenshotsShareOneCanvasAndShowTheFrameOfTheirMoment) {
+    Sprite* sprite = add("red.png", 100, 100);
+    Director::getInstance()->runWithScene(std::move(scene));
+    auto colourAt = [](const std::string& file, int x, int y) {
+        SDL_Surface* shot = IMG_Load(file.c_str());
+        if (!shot) return 0xFFFFFFFFu;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(shot);
+        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        uint32_t c = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        SDL_FreeSurface(rgba);
+        return c;
+    };
+    ASSERT_TRUE(saveDirectorScreenshot(images.path + "/one.png"));
+    sprite->setPosition(300, 100);
+    ASSERT_TRUE(saveDirectorScreenshot(images.path + "/two.png"));
+    EXPECT_EQ(colourAt(images.path + "/one.png", 50, 462), 0xFF0000u);
+    EXPECT_EQ(colourAt(images.path + "/two.png", 50, 462), kBlackRgb);
+    EXPECT_EQ(colourAt(images.path + "/two.png", 150, 462), 0xFF0000u);
+}
+
+TEST(PngWriter, WritesPixelsThatReadBackExactly) {
+    TestImageDir images;
+    const int w = 37, h = 23;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 7 + i / 97);
+    std::string file = images.path + "/pattern.png";
+    ASSERT_TRUE(writePngFile(file, rgba.data(), w, h));
+    SDL_Surface* read = IMG_Load(file.c_str());
+    ASSERT_NE(read, nullptr) << IMG_GetError();
+    SDL_Surface* back = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(read);
+    ASSERT_EQ(back->w, w);
+    ASSERT_EQ(back->h, h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(back->pixels) + y * back->pitch;
+        ASSERT_TRUE(std::equal(row, row + w * 4, rgba.begin() + y * w * 4)) << "row " << y;
+    }
+    SDL_FreeSurface(back);
+    EXPECT_FALSE(writePngFile("/nonexistent-folder/x.png", rgba.data(), w, h));
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ TEST(Options, EveryOptionInBothSpellings) {
         add("--ads", "sim");
         add("--script", "s.txt");
         add("--trace", "-");
+        add("--frame-log", "frames.txt");
         add("--seed", "4294967295");
         args.push_back("--headless");
         args.push_back("--fullscreen");
@@ -62,6 +63,7 @@ TEST(Options, EveryOptionInBothSpellings) {
         EXPECT_EQ(o->ads, AdsSide::sim);
         EXPECT_EQ(o->script, "s.txt");
         EXPECT_EQ(o->trace, "-");
+        EXPECT_EQ(o->frameLog, "frames.txt");
         EXPECT_EQ(o->seed, 4294967295u);
         EXPECT_TRUE(o->headless);
         EXPECT_TRUE(o->fullscreen);
@@ -83,6 +85,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
         {{"stray"}, "unexpected argument \"stray\""},
         {{"--assets"}, "--assets needs a value"},
         {{"--assets="}, "--assets needs a non-empty value"},
+        {{"--frame-log"}, "--frame-log needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--window", "0x400"}, "--window wants WIDTHxHEIGHT"},
         {{"--window", "300"}, "--window wants"},

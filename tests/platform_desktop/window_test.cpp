@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+#include <string>
+
 #include "engine/core/director.h"
 #include "engine/core/events.h"
 #include "engine/core/file_utils.h"
@@ -220,14 +224,39 @@ TEST(WindowedExecutable, PlaysAScriptInAWindowAndQuits) {
     TempDir dir;
     std::string script = dir.file("play.txt", "wait 1.2\ntap 347 250\nwait 0.5\nquit\n");
     std::string trace = dir.path + "/trace.jsonl";
-    ProgramResult r = runProgram(MOSAICO_EXE, {"--script", script, "--trace", trace, "--window",
-                                               "240x320", "--data", dir.path, "--ads", "sim"});
+    std::string frameLog = dir.path + "/frames.txt";
+    ProgramResult r =
+        runProgram(MOSAICO_EXE, {"--script", script, "--trace", trace, "--window", "240x320",
+                                 "--data", dir.path, "--ads", "sim", "--frame-log", frameLog});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("no display"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("no GL window"), std::string::npos) << r.err;
     std::string lines = readWholeFile(trace);
     EXPECT_NE(lines.find(R"("ev":"scene","name":"Main_Screen")"), std::string::npos);
     EXPECT_NE(lines.find(R"("ev":"scene","name":"LevelScr")"), std::string::npos);
+
+    // One line a tick, `seconds work_ms presented`, in time order; the
+    // script's 1.7 s are about a hundred ticks.
+    std::istringstream log(readWholeFile(frameLog));
+    std::string line;
+    int ticks = 0, presented = 0;
+    double last = -1;
+    while (std::getline(log, line)) {
+        double seconds = -1, work = -1;
+        int shown = -1;
+        char rest = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf %lf %d%c", &seconds, &work, &shown, &rest), 3)
+            << line;
+        EXPECT_GE(seconds, last) << line;
+        EXPECT_GE(work, 0) << line;
+        EXPECT_TRUE(shown == 0 || shown == 1) << line;
+        last = seconds;
+        presented += shown;
+        ++ticks;
+    }
+    EXPECT_GE(ticks, 100);
+    EXPECT_LE(ticks, 110);
+    EXPECT_GT(presented, 0);
 }
 
 }  // namespace
