@@ -10,9 +10,9 @@
 #include "engine/core/glview.h"
 #include "engine/core/layer.h"
 #include "engine/core/particles.h"
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
+#include "engine/services/random.h"
 
 namespace {
 

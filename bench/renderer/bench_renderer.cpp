@@ -25,12 +25,12 @@
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/glview.h"
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/core/texture_cache.h"
 #include "engine/sdl/offscreen.h"
 #include "engine/sdl/renderer.h"
+#include "engine/services/random.h"
 
 using namespace engine;
 

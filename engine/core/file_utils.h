@@ -2,7 +2,9 @@
 //
 // Every picture, particle description and font is named by its file name in
 // game code ("maintext.png"); the engine resolves names against one asset
-// folder that the platform sets once at start-up.
+// folder that the platform sets once at start-up. The folder itself is kept
+// by engine/services/asset_folder.h, so that services below the core (audio)
+// resolve names the same way.
 #pragma once
 
 #include <string>

@@ -13,9 +13,9 @@
 #include <numbers>
 
 #include "engine/core/file_utils.h"
-#include "engine/core/random.h"
 #include "engine/core/texture_cache.h"
 #include "engine/services/log.h"
+#include "engine/services/random.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/services/audio.h"
 
-#include "engine/core/file_utils.h"
+#include "engine/services/asset_folder.h"
 #include "engine/services/log.h"
 #include "engine/services/trace.h"
 
@@ -33,8 +33,8 @@ void RecordingAudio::reportOnce(const std::string& file, const std::string& text
 }
 
 std::string RecordingAudio::resolve(const std::string& file) {
-    std::string path = FileUtils::fullPath(file);
-    if (!FileUtils::fileExists(file)) {
+    std::string path = asset_folder::fullPath(file);
+    if (!asset_folder::fileExists(file)) {
         reportOnce(file, "missing sound file \"" + file + "\" (" + path + "); it stays silent");
         return {};
     }
@@ -120,7 +120,7 @@ unsigned RecordingAudio::playEffect(const std::string& file) {
     if (!loadEffect(file)) return 0;
     unsigned id = nextEffectId_++;
     if (nextEffectId_ == 0) nextEffectId_ = 1;
-    backendPlayEffect(id, FileUtils::fullPath(file));
+    backendPlayEffect(id, asset_folder::fullPath(file));
     return id;
 }
 

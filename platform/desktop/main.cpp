@@ -20,17 +20,18 @@
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/font.h"
-#include "engine/core/random.h"
 #include "engine/headless/dump.h"
 #include "engine/headless/harness.h"
 #include "engine/headless/run.h"
 #include "engine/headless/trace_writer.h"
 #include "engine/sdl/audio.h"
+#include "engine/sdl/font_cache.h"
 #include "engine/sdl/offscreen.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/window.h"
 #include "engine/services/audio.h"
 #include "engine/services/json.h"
+#include "engine/services/random.h"
 #include "engine/services/settings.h"
 #include "engine/services/trace.h"
 #include "platform/desktop/asset_check.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     // image file's pixels are decoded only when a frame draws it, window or
     // not.
     engine::installSdlImageLoaders(false);
+    engine::installSdlFontLoader();
     engine::headless::setScreenshotHook(
         [](const std::string& file) { return engine::saveDirectorScreenshot(file); });
     // A dump lists every progress global by its name.

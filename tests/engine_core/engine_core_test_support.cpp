@@ -8,24 +8,11 @@
 #include <vector>
 
 #include "engine/core/file_utils.h"
-#include "engine/core/font.h"
 #include "engine/core/glview.h"
-#include "engine/core/random.h"
 #include "engine/core/texture_cache.h"
+#include "engine/services/random.h"
 
 namespace enginetest {
-
-namespace {
-// Fonts stay open across tests, as they do across scenes in the game; they
-// are closed once after the last test so that a leak checker sees a clean
-// exit.
-class CloseFontsAtExit : public ::testing::Environment {
-  public:
-    void TearDown() override { engine::closeFonts(); }
-};
-[[maybe_unused]] const ::testing::Environment* const kCloseFonts =
-    ::testing::AddGlobalTestEnvironment(new CloseFontsAtExit);
-}  // namespace
 
 void writePng(const std::string& path, int w, int h) {
     FILE* f = std::fopen(path.c_str(), "wb");

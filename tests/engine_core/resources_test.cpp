@@ -10,15 +10,16 @@
 #include "engine/core/actions.h"
 #include "engine/core/button.h"
 #include "engine/core/director.h"
+#include "engine/core/font.h"
 #include "engine/core/label.h"
 #include "engine/core/layer.h"
 #include "engine/core/particles.h"
 #include "engine/core/progress_timer.h"
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/core/texture_cache.h"
 #include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "tests/engine_core/engine_core_test_support.h"
 
 using namespace engine;
@@ -55,15 +56,45 @@ TEST_F(EngineTest, MissingOrBrokenImageGivesZeroSizeSpriteAndOneLogLine) {
 }
 
 TEST_F(EngineTest, LabelTakesItsSizeFromTheFont) {
+    // A font loader of fixed metrics: 10 pixels a byte wide, the point size
+    // high, so each size below is known exactly.
+    std::vector<std::string> asked;
+    std::vector<std::string> measuredWith;
+    struct Uninstall {
+        ~Uninstall() { setFontLoader({}); }
+    } uninstall;
+    setFontLoader({[&](const std::string& dir, std::string_view file) {
+                       asked.push_back(dir + "|" + std::string(file));
+                       return "/fonts/" + std::string(file);
+                   },
+                   [&](const std::string& path, float size, std::string_view text) {
+                       measuredWith.push_back(path);
+                       return TextExtent{10.0f * static_cast<float>(text.size()), size};
+                   },
+                   nullptr});
     auto l = Label::create("", "Marker Felt.ttf", 30);
     auto w = Label::create("12345", "Marker Felt.ttf", 30);
     EXPECT_EQ(l->getString(), "");
-    EXPECT_GT(w->getContentSize().width, l->getContentSize().width);
-    float before = w->getContentSize().width;
+    EXPECT_EQ(l->getContentSize(), (Size{0, 30}));
+    EXPECT_EQ(w->getContentSize(), (Size{50, 30}));
+    EXPECT_EQ(w->getFontPath(), "/fonts/Marker Felt.ttf");
     w->setString("1234567890");
-    EXPECT_GT(w->getContentSize().width, before);
+    EXPECT_EQ(w->getContentSize(), (Size{100, 30}));
     w->setColor({251, 230, 65});
     EXPECT_EQ(w->getColor(), (Color3B{251, 230, 65}));
+    // Names are resolved against the asset folder, and text is measured in
+    // the file they resolve to.
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), assets_ + "|Marker Felt.ttf");
+    ASSERT_FALSE(measuredWith.empty());
+    EXPECT_EQ(measuredWith.back(), "/fonts/Marker Felt.ttf");
+    closeFonts();  // a loader without a close member is fine to close
+
+    // Without a loader nothing is opened: labels measure 0 x 0 and name no file.
+    setFontLoader({});
+    auto bare = Label::create("12345", "Marker Felt.ttf", 30);
+    EXPECT_EQ(bare->getContentSize(), (Size{0, 0}));
+    EXPECT_EQ(bare->getFontPath(), "");
 }
 
 TEST_F(EngineTest, ProgressBarShowsItsShareFromTheMidpoint) {

@@ -1,4 +1,4 @@
-// Font lookup and measuring (engine/core/font.cpp, the SDL_ttf seam). The
+// Font lookup and measuring through the SDL_ttf font loader. The
 // machine's fonts are the Debian DejaVu set that scripts/setup-deps installs.
 #include "engine/core/font.h"
 
@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "engine/sdl/font_cache.h"
 #include "engine/services/log.h"
 #include "tests/engine_sdl/test_images.h"
 
@@ -17,12 +18,18 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Every test measures through the loader the program installs.
+class Fonts : public ::testing::Test {
+  protected:
+    void SetUp() override { installSdlFontLoader(); }
+};
+
 void copyFile(const std::string& from, const std::string& to) {
     std::ifstream in(from, std::ios::binary);
     std::ofstream(to, std::ios::binary) << in.rdbuf();
 }
 
-TEST(Fonts, AssetFolderFirstThenTheFamilyThenSans) {
+TEST_F(Fonts, AssetFolderFirstThenTheFamilyThenSans) {
     TestImageDir assets;
     const std::string sans = resolveFontPath("", "no such family at all.ttf");
     ASSERT_TRUE(endsWith(sans, "/DejaVuSans.ttf")) << sans;
@@ -37,7 +44,7 @@ TEST(Fonts, AssetFolderFirstThenTheFamilyThenSans) {
     EXPECT_EQ(resolveFontPath(assets.path, sans), sans);  // an absolute path is taken as it is
 }
 
-TEST(Fonts, MeasuresLinesAndSizes) {
+TEST_F(Fonts, MeasuresLinesAndSizes) {
     TextExtent one = measureText("", "arial.ttf", 30, "Mosaico");
     TextExtent longer = measureText("", "arial.ttf", 30, "Mosaico Mosaico");
     TextExtent two = measureText("", "arial.ttf", 30, "Mosaico\nMosaico Mosaico");
@@ -57,7 +64,7 @@ TEST(Fonts, MeasuresLinesAndSizes) {
     EXPECT_EQ(fractional.width, one.width);
 }
 
-TEST(Fonts, UnreadableFontFileMeasuresNothingAndSaysSoOnce) {
+TEST_F(Fonts, UnreadableFontFileMeasuresNothingAndSaysSoOnce) {
     TestImageDir assets;
     std::ofstream(assets.path + "/broken.ttf") << "not a font";
     LogCapture log;
@@ -69,7 +76,7 @@ TEST(Fonts, UnreadableFontFileMeasuresNothingAndSaysSoOnce) {
     EXPECT_EQ(log.count("broken.ttf"), 1u);
 }
 
-TEST(Fonts, MeasureAgainAfterClosingTheFonts) {
+TEST_F(Fonts, MeasureAgainAfterClosingTheFonts) {
     TextExtent before = measureText("", "DejaVu Serif.ttf", 24, "Mosaico");
     closeFonts();
     TextExtent after = measureText("", "DejaVu Serif.ttf", 24, "Mosaico");

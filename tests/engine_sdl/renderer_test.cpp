@@ -22,6 +22,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/core/texture_cache.h"
+#include "engine/sdl/font_cache.h"
 #include "engine/sdl/offscreen.h"
 #include "engine/services/log.h"
 #include "tests/engine_sdl/test_images.h"
@@ -46,6 +47,7 @@ class RendererTest : public ::testing::Test {
         Director::getInstance()->setOpenGLView(std::move(view));
         FileUtils::setAssetDir(images.path);
         installSdlImageLoaders();
+        installSdlFontLoader();
         images.solid("red.png", 40, 40, kRed);
         images.solid("blue.png", 40, 40, kBlue);
         images.solid("green.png", 40, 40, kGreen);

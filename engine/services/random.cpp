@@ -1,4 +1,4 @@
-#include "engine/core/random.h"
+#include "engine/services/random.h"
 
 namespace engine {
 
