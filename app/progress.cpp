@@ -1,5 +1,7 @@
 #include "app/progress.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "engine/services/json.h"
@@ -35,6 +37,13 @@ engine::UserDefault& theStore() {
 // directly: all pointers refer to it anyway.
 engine::UserDefault& storeOr(engine::UserDefault* recorded) {
     return recorded ? *recorded : theStore();
+}
+
+// A stored balance may be anything a player or a tool wrote, up to the
+// largest int: a reward on top of it must not wrap around to a debt.
+int saturatedSum(int balance, long long change) {
+    long long sum = balance + change;
+    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
 }  // namespace
@@ -105,6 +114,14 @@ void loadOpenLevels() {
         Level_[i]->flush();
         IsLevelOpen[i] = Level_[i]->getBoolForKey(levelKey(category, i).c_str(), false);
     }
+}
+
+void creditCoins(int coins) {
+    RuntimeAddCoinValue = saturatedSum(RuntimeAddCoinValue, coins);
+}
+
+void debitCoins(int coins) {
+    RuntimeAddCoinValue = saturatedSum(RuntimeAddCoinValue, -static_cast<long long>(coins));
 }
 
 void storeCoinScore() {

@@ -63,6 +63,13 @@ int CategoryPrice(int category);
 /// The level-completed reward: 100, 150, 200 coins for 1, 2, 3 stars, else 0.
 int starReward(int stars);
 
+/// Adds `coins` to RuntimeAddCoinValue, stopping at the largest int.
+void creditCoins(int coins);
+/// Takes `coins` from RuntimeAddCoinValue. The balance may go below zero (a
+/// payment still under way when the next one is checked), stopping at the
+/// smallest int.
+void debitCoins(int coins);
+
 /// kOwnershipKeyPattern of k.
 std::string ownershipKey(int category);
 /// The category's level key pattern filled with `level`; empty for a

@@ -117,7 +117,7 @@ void PuzzleScene::startCoinTrail(Vec2 from) {
     keepParticle(this, coinTrail, "coinTrail", std::move(trail), 0);
     coinTrail->runAction(
         Sequence::create(MoveTo::create(1, designSpace(271, 977)), CallFunc::create([this] {
-                             RuntimeAddCoinValue -= kHelpPrice;
+                             debitCoins(kHelpPrice);
                              coinLabel->setString(counterText(RuntimeAddCoinValue));
                          })));
 }

@@ -162,7 +162,7 @@ void PuzzleScene::purchase(engine::Sprite* button, int price, int bonus) {
     keepParticle(this, coinTrail, "coinTrail", std::move(trail), 1001);
     coinTrail->runAction(
         Sequence::create(MoveTo::create(1, designSpace(57, 955)), CallFunc::create([this, price] {
-                             RuntimeAddCoinValue -= price;
+                             debitCoins(price);
                              coinLabel->setString(counterText(RuntimeAddCoinValue));
                          }),
                          CallFunc::create([this, bonus] {

@@ -176,7 +176,7 @@ bool LevelScr::onTouchBegan(Touch* touch, Event*) {
         if (RuntimeAddCoinValue >= price) {
             selectCategory(k);
             if (!owned) {
-                RuntimeAddCoinValue -= price;
+                debitCoins(price);
                 // The balance goes to the store together with the ownership
                 // key: a player who quits before level selection has opened
                 // must not keep the category without having paid for it.

@@ -45,7 +45,7 @@ bool LEvelCompletedscr::init() {
     fitUnderBanner(this);
     setTag(1000);
 
-    RuntimeAddCoinValue += starReward(starManage);
+    creditCoins(starReward(starManage));
     playEffect("win_stage_music.mp3");
 
     background = addBackground("bg.png");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +26,33 @@ TEST(ProgressRules, PricesRewardsAndKeyNames) {
     EXPECT_EQ(levelKey(0, 7), "");
     EXPECT_EQ(levelKey(7, 7), "");
     EXPECT_EQ(levelKey(1, 10), "Cartoonlevel10");
+}
+
+TEST(ProgressRules, CreditsStopAtTheLargestBalanceDebitsAtTheSmallest) {
+    const struct {
+        int balance;
+        int credit;
+        int debit;
+        int after;
+    } cases[] = {
+        {201, 150, 0, 351},
+        {201, 0, 300, -99},  // a payment under way may take the balance below zero
+        {INT_MAX, 200, 0, INT_MAX},
+        {INT_MAX - 10, 100, 0, INT_MAX},
+        {INT_MAX, 200, 100, INT_MAX - 100},
+        {INT_MIN, 0, 100, INT_MIN},
+        {INT_MIN + 50, 0, 100, INT_MIN},
+        {INT_MIN, 100, 0, INT_MIN + 100},
+        {-5, 0, INT_MAX, INT_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.balance << " +" << c.credit << " -" << c.debit);
+        RuntimeAddCoinValue = c.balance;
+        creditCoins(c.credit);
+        debitCoins(c.debit);
+        EXPECT_EQ(RuntimeAddCoinValue, c.after);
+    }
+    resetProgressGlobals();
 }
 
 class ProgressStore : public ::testing::Test {

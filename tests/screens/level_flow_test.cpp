@@ -1,6 +1,7 @@
 // Level selection, the level-completed screen and the loading screen.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "engine/core/label.h"
@@ -73,25 +74,36 @@ TEST_F(LevelFlow, RewardByStarsAndTheNextLevelUnlock) {
     const struct {
         int stars;
         int level;
-        int reward;
+        int balance;
+        int balanceAfter;
         int levelAfter;
-    } cases[] = {{0, 3, 0, 4},    {1, 3, 100, 4},   {2, 1, 150, 2},
-                 {3, 9, 200, 10}, {3, 10, 200, 10}, {4, 5, 0, 6}};
+    } cases[] = {{0, 3, 40, 40, 4},
+                 {1, 3, 40, 140, 4},
+                 {2, 1, 40, 190, 2},
+                 {3, 9, 40, 240, 10},
+                 {3, 10, 40, 240, 10},
+                 {4, 5, 40, 40, 6},
+                 // A stored balance at the top of the int range (a store edited
+                 // by hand reads as that) stays there.
+                 {3, 2, INT_MAX, INT_MAX, 3},
+                 {1, 2, INT_MAX - 99, INT_MAX, 3},
+                 {2, 2, -150, 0, 3}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.stars << " stars, level " << c.level);
+        SCOPED_TRACE(testing::Message()
+                     << c.stars << " stars, level " << c.level << ", balance " << c.balance);
         TearDown();
         SetUp();
         ASSERT_TRUE(h->launch());
         selectCategory(kFood);
         FoodNumber = c.level;
         starManage = c.stars;
-        RuntimeAddCoinValue = 40;
+        RuntimeAddCoinValue = c.balance;
         h->clearTrace();
         enter(LEvelCompletedscr::createScene());
         ASSERT_EQ(h->sceneName(), "LEvelCompletedscr");
-        EXPECT_EQ(RuntimeAddCoinValue, 40 + c.reward);
-        EXPECT_EQ(h->find<engine::Label>("coinLabel")->getString(), std::to_string(40 + c.reward));
-        EXPECT_EQ(storeWrites("CoinScore").back().asInt(), 40 + c.reward);
+        EXPECT_EQ(RuntimeAddCoinValue, c.balanceAfter);
+        EXPECT_EQ(h->find<engine::Label>("coinLabel")->getString(), std::to_string(c.balanceAfter));
+        EXPECT_EQ(storeWrites("CoinScore").back().asInt(), c.balanceAfter);
         EXPECT_EQ(FoodNumber, c.levelAfter);
         EXPECT_EQ(imageOf(node("levelPreview")), "lev.comp_f0" + std::to_string(c.level) + ".png");
         const auto keyWrites = storeWrites("Foodlevel" + std::to_string(c.levelAfter));
