@@ -6,6 +6,7 @@
 // point on an edge as inside and boxes that only touch as overlapping.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
@@ -54,15 +55,23 @@ struct Rect {
     float getMidX() const { return origin.x + size.width * 0.5f; }
     float getMidY() const { return origin.y + size.height * 0.5f; }
 
-    /// True when the point lies inside or on an edge.
+    /// True when every edge is a finite number.
+    bool isFinite() const {
+        return std::isfinite(getMinX()) && std::isfinite(getMaxX()) && std::isfinite(getMinY()) &&
+               std::isfinite(getMaxY());
+    }
+    /// True when the point lies inside or on an edge. A point or rectangle
+    /// that is not finite (a node moved out of float range, a singular
+    /// transform) contains and is contained by nothing.
     bool containsPoint(Vec2 p) const {
-        return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
+        return std::isfinite(p.x) && std::isfinite(p.y) && isFinite() && p.x >= getMinX() &&
+               p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
     }
     /// True when the rectangles share at least one point (touching edges or
-    /// corners count).
+    /// corners count); never for a rectangle that is not finite.
     bool intersectsRect(const Rect& r) const {
-        return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
-                 r.getMaxY() < getMinY());
+        return isFinite() && r.isFinite() && getMaxX() >= r.getMinX() && r.getMaxX() >= getMinX() &&
+               getMaxY() >= r.getMinY() && r.getMaxY() >= getMinY();
     }
     bool operator==(const Rect&) const = default;
 };

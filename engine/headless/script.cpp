@@ -65,12 +65,50 @@ bool parseNumber(std::string_view word, double& out) {
 bool isWhole(double v) {
     return v == std::floor(v);
 }
+
+// Far beyond any screen, and well inside float range: a point past it would
+// turn into infinity on its way to the touch events.
+constexpr double kMaxCoordinate = 16384;
+
+int coordinateCount(Op op) {
+    switch (op) {
+        case Op::down:
+        case Op::move:
+        case Op::up:
+        case Op::tap:
+            return 2;
+        case Op::drag:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// A script line may hold any bytes; a message quotes them so that a NUL or a
+// control byte cannot cut or garble it.
+std::string quoted(std::string_view word) {
+    std::string out = "\"";
+    for (unsigned char c : word) {
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out + "\"";
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 std::optional<Script> parseScript(std::string_view text, std::string& error) {
     Script script;
     int lineNumber = 0;
-    size_t pos = 0;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    size_t pos =
+        text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
@@ -89,7 +127,7 @@ std::optional<Script> parseScript(std::string_view text, std::string& error) {
         const Grammar* g = nullptr;
         for (const Grammar& candidate : kGrammar)
             if (candidate.name == words[0]) g = &candidate;
-        if (!g) return fail("unknown command \"" + std::string(words[0]) + "\"");
+        if (!g) return fail("unknown command " + quoted(words[0]));
 
         int given = static_cast<int>(words.size()) - 1;
         if (given < g->required || given > g->required + g->optional) {
@@ -109,8 +147,11 @@ std::optional<Script> parseScript(std::string_view text, std::string& error) {
             for (int i = 1; i <= given; ++i) {
                 double v = 0;
                 if (!parseNumber(words[i], v))
-                    return fail(std::string(g->name) + ": \"" + std::string(words[i]) +
-                                "\" is not a number");
+                    return fail(std::string(g->name) + ": " + quoted(words[i]) +
+                                " is not a number");
+                if (i <= coordinateCount(g->op) && std::fabs(v) > kMaxCoordinate)
+                    return fail(std::string(g->name) + ": " + quoted(words[i]) +
+                                " is outside -16384 .. 16384 design points");
                 cmd.args.push_back(v);
             }
         }

@@ -15,7 +15,8 @@
 //   screenshot FILE     the current frame to a PNG (needs a renderer)
 //   quit                end the run
 //
-// Coordinates are design points. The whole script is parsed before anything
+// Coordinates are design points, from -16384 to 16384. A UTF-8 byte-order
+// mark at the start is skipped. The whole script is parsed before anything
 // runs, so a malformed line stops the run before its first frame.
 #pragma once
 

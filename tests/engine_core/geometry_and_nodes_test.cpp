@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/layer.h"
 #include "engine/core/node.h"
@@ -12,6 +13,9 @@ using enginetest::EngineTest;
 
 namespace {
 
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
 struct ContainsCase {
     Vec2 p;
     bool inside;
@@ -20,11 +24,27 @@ struct ContainsCase {
 TEST(RectTest, ContainsIncludesEdgesAndCorners) {
     Rect r(10, 20, 30, 40);  // x 10..40, y 20..60
     const ContainsCase cases[] = {
-        {{10, 20}, true},      {{40, 60}, true},      {{10, 60}, true},      {{25, 20}, true},
-        {{40, 40}, true},      {{25, 40}, true},      {{9.999f, 40}, false}, {{40.001f, 40}, false},
-        {{25, 19.99f}, false}, {{25, 60.01f}, false},
+        {{10, 20}, true},
+        {{40, 60}, true},
+        {{10, 60}, true},
+        {{25, 20}, true},
+        {{40, 40}, true},
+        {{25, 40}, true},
+        {{9.999f, 40}, false},
+        {{40.001f, 40}, false},
+        {{25, 19.99f}, false},
+        {{25, 60.01f}, false},
+        // Out of float range: nothing contains it.
+        {{kInf, 40}, false},
+        {{25, -kInf}, false},
+        {{kNaN, 40}, false},
+        {{25, kNaN}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
+    for (const Rect& unbounded : {Rect(0, 0, kInf, kInf), Rect(-kInf, -kInf, kInf, kInf),
+                                  Rect(kNaN, 0, 10, 10), Rect(0, 0, 10, kNaN)})
+        EXPECT_FALSE(unbounded.containsPoint({5, 5}))
+            << unbounded.origin.x << "," << unbounded.size.width;
 }
 
 struct OverlapCase {
@@ -42,6 +62,12 @@ TEST(RectTest, TouchingEdgesAndCornersIntersect) {
         {Rect(2, 2, 2, 2), true},        // inside
         {Rect(10.01f, 0, 5, 5), false},  // a gap to the right
         {Rect(0, -5.01f, 5, 5), false},  // a gap below
+        // Not finite: never an overlap, whichever side it is on.
+        {Rect(kNaN, 0, 5, 5), false},
+        {Rect(0, 0, kNaN, 5), false},
+        {Rect(kInf, kInf, 5, 5), false},
+        {Rect(0, 0, kInf, kInf), false},
+        {Rect(-kInf, -kInf, kInf, kInf), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(r.intersectsRect(c.other), c.overlaps)

@@ -96,9 +96,10 @@ TEST_F(HeadlessRun, SameScriptAndSeedGiveTheSameTrace) {
 
 TEST_F(HeadlessRun, MalformedLinesStopTheRunBeforeItStarts) {
     struct Case {
-        const char* script;
-        const char* error;
+        std::string script;
+        std::string error;
     };
+    using namespace std::string_literals;
     const Case cases[] = {
         {"wait 1\njump 3\n", "script:2: unknown command \"jump\""},
         {"tap 10\n", "script:1: tap takes 2 arguments, got 1"},
@@ -114,10 +115,23 @@ TEST_F(HeadlessRun, MalformedLinesStopTheRunBeforeItStarts) {
         {"screenshot\n", "script:1: screenshot takes 1 argument, got 0"},
         {"quit now\n", "script:1: quit takes 0 arguments, got 1"},
         {"dump\nwait 1\r\ntap 1 2 3\n", "script:3: tap takes 2 arguments, got 3"},
+        // Points must stay finite as floats, and on a sane canvas.
+        {"drag 193 141 1e39 1e39 0.1\n",
+         "script:1: drag: \"1e39\" is outside -16384 .. 16384 design points"},
+        {"tap 16384.5 10\n", "script:1: tap: \"16384.5\" is outside -16384 .. 16384 design points"},
+        {"down 10 -2e4 3\n", "script:1: down: \"-2e4\" is outside -16384 .. 16384 design points"},
+        {"move 1e38 0\n", "script:1: move: \"1e38\" is outside -16384 .. 16384 design points"},
+        // Bytes that are not printable are shown escaped, a NUL included.
+        {"wa\0it 1\n"s, "script:1: unknown command \"wa\\x00it\""},
+        {"wait 1\x01\xff\n", "script:1: wait: \"1\\x01\\xFF\" is not a number"},
+        {"key \"5\\\n", "script:1: key: \"\\x225\\x5C\" is not a number"},
+        // A byte-order mark is not part of the first line.
+        {"\xEF\xBB\xBFjump\n", "script:1: unknown command \"jump\""},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFwait 1\n", "script:1: unknown command \"\\xEF\\xBB\\xBFwait\""},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(parseScript(c.script, error).has_value()) << c.script;
+        EXPECT_FALSE(parseScript(c.script, error).has_value()) << c.error;
         EXPECT_EQ(error, c.error);
 
         ProbeApp app;
@@ -126,9 +140,9 @@ TEST_F(HeadlessRun, MalformedLinesStopTheRunBeforeItStarts) {
         testing::internal::CaptureStderr();
         int status = runHeadless(app, options(write("bad.txt", c.script), trace));
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(status, 2) << c.script;
-        EXPECT_EQ(err, std::string(c.error) + "\n");
-        EXPECT_EQ(app.screen, nullptr) << "the app was launched: " << c.script;
+        EXPECT_EQ(status, 2) << c.error;
+        EXPECT_EQ(err, c.error + "\n");
+        EXPECT_EQ(app.screen, nullptr) << "the app was launched: " << c.error;
         EXPECT_FALSE(fs::exists(trace));
     }
 
@@ -160,6 +174,14 @@ TEST_F(HeadlessRun, CommandsParseToWhatTheyMean) {
     EXPECT_EQ(script->commands[3].args, (std::vector<double>{3, 4, 1}));
     EXPECT_EQ(script->commands[7].args, (std::vector<double>{1, 2, 3, 4, 1.5}));
     EXPECT_EQ(script->commands[14].file, "out/shot.png");
+
+    // A byte-order mark before the first line, and points on the edge of the
+    // canvas, are accepted.
+    script = parseScript("\xEF\xBB\xBFwait 1\ndrag -16384 16384 16384 -16384\n", error);
+    ASSERT_TRUE(script.has_value()) << error;
+    ASSERT_EQ(script->commands.size(), 2u);
+    EXPECT_EQ(script->commands[0].op, Op::wait);
+    EXPECT_EQ(script->commands[1].args, (std::vector<double>{-16384, 16384, 16384, -16384}));
 }
 
 TEST_F(HeadlessRun, QuitEndsTheRunAndHooksServeBannerAndScreenshot) {

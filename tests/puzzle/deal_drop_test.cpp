@@ -1,6 +1,7 @@
 // The deal, the pick and the drop test, the move budget and the star
 // rating, and the no-more-moves popup with its two purchases.
 #include <cmath>
+#include <limits>
 
 #include "engine/core/particles.h"
 #include "puzzle_fixture.h"
@@ -118,6 +119,24 @@ TEST_F(DealAndDrop, WrongDropsCostAMoveOnlyOverTheBoard) {
     dragProbeTo(5, pack.target[2]);
     EXPECT_EQ(stateOf("movesLeft"), 20);
     EXPECT_EQ(mark(5)->getPosition(), pack.target[5]);
+}
+
+TEST_F(DealAndDrop, AFingerOutOfFloatRangeMeetsNeitherTheMarkNorTheBoard) {
+    openLevel(kCartoon, 1);
+    waitUntil(1.2);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const engine::Vec2 far[] = {{inf, inf}, {-inf, -inf}, {inf, 300}, {nan, nan}};
+    for (const engine::Vec2& to : far) {
+        SCOPED_TRACE(testing::Message() << to.x << "," << to.y);
+        h->clearTrace();
+        h->drag(kSlot[1].x, kSlot[1].y, to.x, to.y);
+        waitUntil(sceneTime() + 0.9);
+        EXPECT_EQ(stateOf("placedCount"), 0);
+        EXPECT_EQ(stateOf("movesLeft"), 22);
+        EXPECT_EQ(stateOf("touchState"), 0);
+        EXPECT_FALSE(played("magic_jump_pum.mp3"));
+    }
 }
 
 /// Moves the finger of a running drag so that the probe's box ends exactly
