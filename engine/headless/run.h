@@ -29,10 +29,12 @@ struct HeadlessOptions {
 };
 
 /// Runs `app` headless. The whole script is read and parsed first: an
-/// unreadable script or a malformed line writes "script:..." to standard
-/// error and gives 2 before anything runs. The run stops at `quit`, at the
-/// end of the script, or when the director ends. Returns 0, or 1 when the
-/// trace could not be written or a script command failed at run time.
+/// unreadable script (missing, not a regular file, over 16 MiB) or a
+/// malformed line writes "script:..." to standard error and gives 2 before
+/// anything runs; so does a trace path that is a folder or the script
+/// itself. The run stops at `quit`, at the end of the script, or when the
+/// director ends. Returns 0, or 1 when the trace could not be written (all of
+/// it, to the end) or a script command failed at run time.
 int runHeadless(Application& app, const HeadlessOptions& options);
 
 }  // namespace engine::headless

@@ -18,13 +18,22 @@ class TraceWriter {
     /// Opens `path` for writing ("-": standard output); false, with one log
     /// line naming the file, when it cannot be created.
     bool open(const std::string& path);
+    /// A line that cannot be written (a full disk) is said once on standard
+    /// error, not in the log, which would feed the trace again; the writer
+    /// then drops every later line.
     void write(const std::string& line);
-    void close();
+    /// False when a line was lost or the file could not be closed cleanly.
+    bool close();
     bool isOpen() const { return file_ != nullptr; }
+    bool failed() const { return failed_; }
 
   private:
+    void fail();
+
     std::FILE* file_ = nullptr;
     bool ownsFile_ = false;
+    bool failed_ = false;
+    std::string path_;
 };
 
 }  // namespace engine::headless

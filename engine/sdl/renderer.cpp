@@ -78,6 +78,68 @@ Uint32 preferredFormat(SDL_Renderer* renderer) {
     return SDL_PIXELFORMAT_ARGB8888;
 }
 
+// SDL's software renderer interpolates texture coordinates in 32-bit
+// integers: a triangle's area (in its half-pixel units) times a texel
+// coordinate must stay below 2^31, or it reads outside the texture. A quad
+// large for its texture (a skewed sprite on a big frame, a huge particle) is
+// therefore cut into a grid of smaller ones, with room to spare.
+constexpr double kTexelAreaBudget = double(1 << 30);
+constexpr int kMaxGridSide = 256;
+
+/// Appends the quad with corners top left, top right, bottom left, bottom
+/// right (texture coordinates uv0 at the top left, uv1 at the bottom right)
+/// as triangles. False, and nothing appended, for a quad that is not finite
+/// or too large for any grid.
+bool appendQuad(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices,
+                const SDL_FPoint (&corner)[4], SDL_Color c, SDL_FPoint uv0, SDL_FPoint uv1,
+                int textureExtent) {
+    for (const SDL_FPoint& p : corner)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    const double ux = corner[1].x - corner[0].x, uy = corner[1].y - corner[0].y;
+    const double vx = corner[2].x - corner[0].x, vy = corner[2].y - corner[0].y;
+    const double need = std::fabs(ux * vy - uy * vx) * 4.0 * textureExtent / kTexelAreaBudget;
+    const int base = static_cast<int>(vertices.size());
+    if (need <= 1) {
+        vertices.push_back({corner[0], c, uv0});
+        vertices.push_back({corner[1], c, {uv1.x, uv0.y}});
+        vertices.push_back({corner[2], c, {uv0.x, uv1.y}});
+        vertices.push_back({corner[3], c, uv1});
+        for (int i : {0, 1, 2, 2, 1, 3}) indices.push_back(base + i);
+        return true;
+    }
+    const double side = std::ceil(std::sqrt(need));
+    if (side > kMaxGridSide) return false;
+    const int n = static_cast<int>(side);
+    for (int j = 0; j <= n; ++j) {
+        const float fv = static_cast<float>(j) / n;
+        for (int i = 0; i <= n; ++i) {
+            const float fu = static_cast<float>(i) / n;
+            // Bilinear between the four corners, so the outer edges are the
+            // quad's own.
+            auto mix = [&](float a, float b, float d, float e) {
+                return (a * (1 - fu) + b * fu) * (1 - fv) + (d * (1 - fu) + e * fu) * fv;
+            };
+            SDL_FPoint at{mix(corner[0].x, corner[1].x, corner[2].x, corner[3].x),
+                          mix(corner[0].y, corner[1].y, corner[2].y, corner[3].y)};
+            SDL_FPoint uv{uv0.x + (uv1.x - uv0.x) * fu, uv0.y + (uv1.y - uv0.y) * fv};
+            vertices.push_back({at, c, uv});
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const int tl = base + j * (n + 1) + i, tr = tl + 1, bl = tl + n + 1, br = bl + 1;
+            for (int k : {tl, tr, bl, bl, tr, br}) indices.push_back(k);
+        }
+    }
+    return true;
+}
+
+int textureExtent(SDL_Texture* texture) {
+    int w = 0, h = 0;
+    if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    return std::max(w, h);
+}
+
 SceneRenderer::OverlaySource& overlaySource() {
     static SceneRenderer::OverlaySource source;
     return source;
@@ -475,12 +537,16 @@ void SceneRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect& src, const Re
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         SDL_Color c{color.r, color.g, color.b, static_cast<Uint8>(std::clamp(alpha, 0, 255))};
-        SDL_Vertex quad[4] = {{toPoint(topLeft), c, {u0, v0}},
-                              {toPoint(topRight), c, {u1, v0}},
-                              {toPoint(bottomLeft), c, {u0, v1}},
-                              {toPoint(bottomRight), c, {u1, v1}}};
-        const int order[6] = {0, 1, 2, 2, 1, 3};
-        SDL_RenderGeometry(renderer_, texture, quad, 4, order, 6);
+        const SDL_FPoint corners[4] = {toPoint(topLeft), toPoint(topRight), toPoint(bottomLeft),
+                                       toPoint(bottomRight)};
+        quadVertices_.clear();
+        quadIndices_.clear();
+        if (!appendQuad(quadVertices_, quadIndices_, corners, c, {u0, v0}, {u1, v1},
+                        std::max(tw, th)))
+            return;
+        SDL_RenderGeometry(renderer_, texture, quadVertices_.data(),
+                           static_cast<int>(quadVertices_.size()), quadIndices_.data(),
+                           static_cast<int>(quadIndices_.size()));
         return;
     }
     bool mirrored = u.x * v.y - u.y * v.x < 0;
@@ -602,6 +668,7 @@ void SceneRenderer::drawParticles(ParticleSystem* system) {
     AffineTransform toOutput = toOutput_ * system->getNodeToWorldTransform();
     float nodeAlpha = system->getOpacity() / 255.0f;
 
+    const int extent = textureExtent(texture);
     vertices_.clear();
     indices_.clear();
     vertices_.reserve(particles.size() * 4);
@@ -618,12 +685,9 @@ void SceneRenderer::drawParticles(ParticleSystem* system) {
         };
         SDL_Color c{unitToByte(p.color.r), unitToByte(p.color.g), unitToByte(p.color.b),
                     unitToByte(p.color.a * nodeAlpha)};
-        int base = static_cast<int>(vertices_.size());
-        vertices_.push_back({corner(-half, half), c, {0, 0}});
-        vertices_.push_back({corner(half, half), c, {1, 0}});
-        vertices_.push_back({corner(-half, -half), c, {0, 1}});
-        vertices_.push_back({corner(half, -half), c, {1, 1}});
-        for (int i : {0, 1, 2, 2, 1, 3}) indices_.push_back(base + i);
+        const SDL_FPoint corners[4] = {corner(-half, half), corner(half, half),
+                                       corner(-half, -half), corner(half, -half)};
+        appendQuad(vertices_, indices_, corners, c, {0, 0}, {1, 1}, extent);
     }
     if (vertices_.empty()) return;
     if (texture) {

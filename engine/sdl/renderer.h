@@ -173,6 +173,8 @@ class SceneRenderer {
     std::vector<uint32_t> lastSignature_;
     bool signatureValid_ = false;
     std::vector<uint8_t> frameCopy_;
+    std::vector<SDL_Vertex> quadVertices_;  ///< a skewed quad, maybe cut in a grid
+    std::vector<int> quadIndices_;
 };
 
 /// Makes the texture cache decode pixels with SDL_image (PNG and the other

@@ -115,6 +115,7 @@ int runWindowed(GameApp& app, const desktop::Options& options, const std::string
     engine::UserDefault::destroyInstance();
     engine::Trace::setSink(nullptr);
     engine::Trace::setClock(nullptr);
+    if (!trace.close() && status == 0) status = 1;
     return status;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -191,6 +192,32 @@ TEST_F(RendererTest, SkewedTransformIsDrawnAsItsParallelogram) {
     EXPECT_EQ(at(384 + 70, 512), 0xFF0000u);
     EXPECT_EQ(at(384 + 80, 512 + 24), kBlackRgb);
     EXPECT_EQ(at(384 - 80, 512 - 24), kBlackRgb);
+}
+
+TEST_F(RendererTest, ASkewedQuadFarLargerThanItsTextureKeepsEveryTexelInPlace) {
+    // Large enough on the output that the software renderer's integer
+    // texture interpolation would overflow if it were drawn as two triangles.
+    images.quadrants("quads.png", 200, 200, kRed, kGreen, kBlue, kWhite);
+    Node* parent = scene->addChild(Node::create());
+    parent->setPosition(384, 512);
+    parent->setScale(3, 1);
+    Sprite* s = add("quads.png", 0, 0, parent);
+    s->setRotation(45);
+    s->setScale(30);
+    draw();
+    int checked = 0;
+    for (float y = 4; y < 1024; y += 24) {
+        for (float x = 4; x < 768; x += 24) {
+            const Vec2 local = s->convertToNodeSpace({x, y});
+            // Clear of the quadrant edges by half a texel.
+            if (std::fabs(local.x - 100) < 0.5f || std::fabs(local.y - 100) < 0.5f) continue;
+            const uint32_t want =
+                local.x < 100 ? (local.y > 100 ? kRed : kBlue) : (local.y > 100 ? kGreen : kWhite);
+            ASSERT_EQ(at(x, y), rgb(want)) << x << "," << y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 TEST_F(RendererTest, ImagesMeasuredWithoutPixelsAreDecodedWhenFirstDrawn) {

@@ -119,6 +119,44 @@ TEST(Cli, WithoutADisplayItSaysSoAndRunsHeadless) {
     EXPECT_TRUE(contains(r.out, R"("ev":"scene")"));
 }
 
+TEST(Cli, FilesItCannotUseAreRefusedAndFailedWritesReported) {
+    TempDir dir;
+    const std::string script = dir.file("play.txt", "frames 2\n");
+    const std::string shotToFullDisk = dir.file("shot.txt", "frames 2\nscreenshot /dev/full\n");
+    const std::string fifo = dir.path + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = dir.path + "/huge.txt";
+    ASSERT_EQ(truncate(dir.file("huge.txt", "wait 1\n").c_str(), (16 << 20) + 1), 0);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"--script", dir.path}, 2, "script: " + dir.path + " is a folder, not a file"},
+        {{"--script", "/dev/zero"}, 2, "script: /dev/zero is a device, not a file"},
+        {{"--script", fifo}, 2, "script: " + fifo + " is a FIFO, not a file"},
+        {{"--script", huge}, 2, "script: " + huge + " has 16.0 MiB, more than the 16 MiB limit"},
+        {{"--script", script, "--trace", script},
+         2,
+         "trace: " + script + " is the script of this run"},
+        {{"--script", script, "--trace", dir.path}, 2, "trace: " + dir.path + " is a folder"},
+        {{"--script", script, "--trace", "/dev/full"},
+         1,
+         "trace: cannot write to /dev/full: No space left on device"},
+        {{"--script", shotToFullDisk},
+         1,
+         "cannot write screenshot /dev/full: No space left on device"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--data", dir.path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ProgramResult r = runProgram(kExe, args);
+        EXPECT_EQ(r.status, c.status) << c.message << "\n" << r.err;
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+    }
+    EXPECT_EQ(readWholeFile(script), "frames 2\n") << "the script was written over";
+}
+
 TEST(Cli, MalformedScriptStopsWithItsLine) {
     TempDir dir;
     std::string script = dir.file("bad.txt", "wait 1\nwait soon\n");
