@@ -1,3 +1,11 @@
+// Written here rather than taken from a JSON library because the bytes are
+// fixed: traces are compared byte for byte between runs and versions. A
+// double goes out as an integer when it is one and with "%.6g" otherwise
+// (a library prints the shortest text that reads back, 0.30000001192092896
+// for 0.3f); \b and \f go out as \u escapes; a string's bytes pass through
+// as they are, where a library refuses text that is not UTF-8. Reading, a
+// lone surrogate escape becomes U+FFFD instead of failing the whole text.
+// The tests hold both sides against the nlohmann library.
 #include "engine/services/json.h"
 
 #include <cerrno>

@@ -1,5 +1,7 @@
 // UTF-8 writing shared by the two places that turn UTF-16 into text: Java
-// strings in the bridge and \u escapes in the JSON reader.
+// strings in the bridge and \u escapes in the JSON reader. Kept rather than
+// iconv, which stops at a lone surrogate (or drops it) where these write
+// U+FFFD and carry on.
 #pragma once
 
 #include <cstdint>
