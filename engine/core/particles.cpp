@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <numbers>
@@ -16,6 +15,7 @@
 #include "engine/core/texture_cache.h"
 #include "engine/services/log.h"
 #include "engine/services/random.h"
+#include "engine/services/read_file.h"
 
 namespace engine {
 
@@ -119,25 +119,27 @@ std::vector<uint8_t> inflateMaybe(const std::vector<uint8_t>& in) {
     zs.next_in = const_cast<Bytef*>(in.data());
     zs.avail_in = static_cast<uInt>(in.size());
     int rc = Z_OK;
-    while (rc == Z_OK) {
+    // A few kilobytes of text can inflate to gigabytes: past the image
+    // limit the rest is not worth unpacking, and the cache refuses it.
+    while (rc == Z_OK && out.size() <= kMaxImageFileBytes) {
         zs.next_out = buf;
         zs.avail_out = sizeof buf;
         rc = inflate(&zs, Z_NO_FLUSH);
         out.insert(out.end(), buf, buf + (sizeof buf - zs.avail_out));
     }
     inflateEnd(&zs);
-    return rc == Z_STREAM_END ? out : in;
+    return rc == Z_STREAM_END || out.size() > kMaxImageFileBytes ? out : in;
 }
 
-bool readConfig(const std::string& path, EmitterConfig& c, std::string& embedded) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+bool readConfig(const std::string& path, EmitterConfig& c, std::string& embedded,
+                std::string& why) {
+    std::string data;
+    if (!readWholeFile(path, kMaxTextFileBytes, data, why)) return false;
     plist_t root = nullptr;
     plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &root);
-    if (!root) return false;
-    if (plist_get_node_type(root) != PLIST_DICT) {
-        plist_free(root);
+    if (!root || plist_get_node_type(root) != PLIST_DICT) {
+        if (root) plist_free(root);
+        why = "not a property list of emitter settings";
         return false;
     }
     c.emitterType = whole(root, "emitterType", 0);
@@ -212,7 +214,8 @@ namespace {
 
 // The parsed plist at `path`, from the cache while the file is unchanged;
 // nullptr when it cannot be read.
-std::shared_ptr<const ParticleSystem::Description> describe(const std::string& path) {
+std::shared_ptr<const ParticleSystem::Description> describe(const std::string& path,
+                                                            std::string& why) {
     std::error_code error;
     std::uintmax_t size = std::filesystem::file_size(path, error);
     std::filesystem::file_time_type written =
@@ -225,7 +228,7 @@ std::shared_ptr<const ParticleSystem::Description> describe(const std::string& p
     }
     auto config = std::make_shared<EmitterConfig>();
     std::string embedded;
-    if (!readConfig(path, *config, embedded)) {
+    if (!readConfig(path, *config, embedded, why)) {
         cache.erase(path);
         return nullptr;
     }
@@ -248,10 +251,11 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistF
     p->init();
     p->plistFile_ = plistFile;
     std::string path = FileUtils::fullPath(plistFile);
-    std::shared_ptr<const Description> description = describe(path);
+    std::string why;
+    std::shared_ptr<const Description> description = describe(path, why);
     if (!description) {
         log(LogPriority::error, "engine",
-            "cannot load particle file \"" + plistFile + "\" (" + path + ")");
+            "cannot load particle file \"" + plistFile + "\" (" + path + "): " + why);
         return p;
     }
     p->description_ = description;

@@ -6,6 +6,7 @@
 
 #include "engine/core/file_utils.h"
 #include "engine/services/log.h"
+#include "engine/services/read_file.h"
 
 namespace engine {
 
@@ -68,6 +69,14 @@ bool tiffSize(const unsigned char* d, size_t n, Texture& out) {
     return acceptSize(w, h, out);
 }
 
+// Nothing draws an image wider or taller than this; a header that says so
+// is a damaged or hostile file, not a picture to allocate for.
+std::string sideProblem(const Texture& t) {
+    if (t.width <= kMaxImageSide && t.height <= kMaxImageSide) return {};
+    return std::to_string(t.width) + " x " + std::to_string(t.height) + " pixels, more than " +
+           std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide);
+}
+
 bool sizeFromBytes(const unsigned char* d, size_t n, Texture& out) {
     return pngSize(d, n, out) || tiffSize(d, n, out);
 }
@@ -107,12 +116,21 @@ Texture* TextureCache::addImage(const std::string& file) {
     auto tex = std::make_unique<Texture>();
     tex->key = file;
     tex->path = FileUtils::fullPath(file);
-    bool ok =
-        !file.empty() && (loader_ ? loader_(tex->path, *tex) : readImageSize(tex->path, *tex));
-    if (!ok) {
+    // The file and its header are checked before any loader decodes it: a
+    // header may promise any size, and a loader would try to honour it.
+    std::string why =
+        file.empty() ? "no file name" : checkReadableFile(tex->path, kMaxImageFileBytes);
+    if (why.empty()) {
+        Texture header;
+        if (readImageSize(tex->path, header)) why = sideProblem(header);
+    }
+    if (why.empty() && !(loader_ ? loader_(tex->path, *tex) : readImageSize(tex->path, *tex)))
+        why = "not a PNG or TIFF";
+    if (why.empty()) why = sideProblem(*tex);
+    if (!why.empty()) {
         failed_[file] = true;
         log(LogPriority::error, "engine",
-            "cannot load image \"" + file + "\" (" + tex->path + "): missing or not a PNG or TIFF");
+            "cannot load image \"" + file + "\" (" + tex->path + "): " + why);
         return nullptr;
     }
     Texture* raw = tex.get();
@@ -126,11 +144,23 @@ Texture* TextureCache::addImageData(const std::string& key, const std::vector<ui
     if (failed_.count(key)) return nullptr;
     auto tex = std::make_unique<Texture>();
     tex->key = key;
-    tex->encoded = bytes;
-    bool ok = memoryLoader_ ? memoryLoader_(bytes, *tex) : readImageSizeFromMemory(bytes, *tex);
-    if (!ok) {
+    std::string why;
+    if (bytes.size() > kMaxImageFileBytes) {
+        why = describeByteSize(bytes.size()) + ", more than the " +
+              describeByteSize(kMaxImageFileBytes) + " limit";
+    } else {
+        Texture header;
+        if (readImageSizeFromMemory(bytes, header)) why = sideProblem(header);
+    }
+    if (why.empty()) {
+        tex->encoded = bytes;
+        if (!(memoryLoader_ ? memoryLoader_(bytes, *tex) : readImageSizeFromMemory(bytes, *tex)))
+            why = "not a PNG or TIFF";
+    }
+    if (why.empty()) why = sideProblem(*tex);
+    if (!why.empty()) {
         failed_[key] = true;
-        log(LogPriority::error, "engine", "cannot decode embedded image \"" + key + "\"");
+        log(LogPriority::error, "engine", "cannot decode embedded image \"" + key + "\": " + why);
         return nullptr;
     }
     Texture* raw = tex.get();

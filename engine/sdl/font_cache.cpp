@@ -18,6 +18,7 @@
 
 #include "engine/core/font.h"
 #include "engine/services/log.h"
+#include "engine/services/read_file.h"
 
 namespace engine {
 
@@ -133,8 +134,10 @@ TTF_Font* openCachedFont(const std::string& path, float pointSize) {
     auto key = std::make_pair(path, fontPixelSize(pointSize));
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), key.second);
-    if (!font) logFontProblem("cannot open font " + path + ": " + TTF_GetError());
+    const std::string why = checkReadableFile(path, kMaxFontFileBytes);
+    TTF_Font* font = why.empty() ? TTF_OpenFont(path.c_str(), key.second) : nullptr;
+    if (!font)
+        logFontProblem("cannot open font " + (why.empty() ? path + ": " + TTF_GetError() : why));
     fonts.emplace(key, font);
     return font;
 }

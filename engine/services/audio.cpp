@@ -2,6 +2,7 @@
 
 #include "engine/services/asset_folder.h"
 #include "engine/services/log.h"
+#include "engine/services/read_file.h"
 #include "engine/services/trace.h"
 
 namespace engine {
@@ -34,8 +35,15 @@ void RecordingAudio::reportOnce(const std::string& file, const std::string& text
 
 std::string RecordingAudio::resolve(const std::string& file) {
     std::string path = asset_folder::fullPath(file);
-    if (!asset_folder::fileExists(file)) {
+    if (describeFileKind(path) == "nothing") {
         reportOnce(file, "missing sound file \"" + file + "\" (" + path + "); it stays silent");
+        return {};
+    }
+    // Checked before the backend sees it: a decoder would read a device or
+    // a huge file to its end before saying it is no sound.
+    std::string why = checkReadableFile(path, kMaxSoundFileBytes);
+    if (!why.empty()) {
+        reportOnce(file, "cannot use sound file \"" + file + "\": " + why + "; it stays silent");
         return {};
     }
     return path;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -218,6 +219,53 @@ std::string base64(const std::vector<uint8_t>& in) {
     return out;
 }
 
+// The first bytes of a PNG as far as its size: what a reader of the header
+// sees before it decodes anything.
+std::string pngHeader(uint32_t w, uint32_t h) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(char((v >> shift) & 0xFF));
+    return bytes + std::string("\x08\x06\0\0\0\0\0\0\0", 9);
+}
+
+TEST_F(EngineTest, ImageFilesBeyondWhatCanBeDrawnAreRefusedWithOneLine) {
+    namespace fs = std::filesystem;
+    std::ofstream(assets_ + "/giant.png", std::ios::binary) << pngHeader(100000, 100000);
+    std::ofstream(assets_ + "/wide.png", std::ios::binary) << pngHeader(16385, 4);
+    std::ofstream(assets_ + "/edge.png", std::ios::binary) << pngHeader(16384, 16384);
+    fs::create_directory(assets_ + "/folder.png");
+    ASSERT_EQ(mkfifo((assets_ + "/pipe.png").c_str(), 0600), 0);
+    std::ofstream(assets_ + "/heavy.png", std::ios::binary) << pngHeader(10, 10);
+    fs::resize_file(assets_ + "/heavy.png", (64u << 20) + 1);
+    const struct {
+        const char* file;
+        const char* reason;  // nullptr: accepted
+    } cases[] = {
+        {"giant.png", "100000 x 100000 pixels, more than 16384 x 16384"},
+        {"wide.png", "16385 x 4 pixels, more than 16384 x 16384"},
+        {"folder.png", "folder.png is a folder, not a file"},
+        {"pipe.png", "pipe.png is a FIFO, not a file"},
+        {"heavy.png", "heavy.png has 64.0 MiB, more than the 64 MiB limit"},
+        {"edge.png", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        LogCapture capture;
+        auto sprite = Sprite::create(c.file);
+        if (!c.reason) {
+            EXPECT_EQ(sprite->getContentSize(), (Size{16384, 16384}));
+            EXPECT_TRUE(capture.lines().empty());
+            continue;
+        }
+        EXPECT_EQ(sprite->getTexture(), nullptr);
+        EXPECT_EQ(sprite->getContentSize(), (Size{0, 0}));
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_NE(capture.lines()[0].find(c.reason), std::string::npos) << capture.lines()[0];
+        Sprite::create(c.file);
+        EXPECT_EQ(capture.lines().size(), 1u) << "said once a file";
+    }
+}
+
 TEST_F(EngineTest, EmbeddedParticleTexturesArePngOrTiff) {
     std::ifstream pngFile(assets_ + "/b.png", std::ios::binary);
     std::vector<uint8_t> png((std::istreambuf_iterator<char>(pngFile)),
@@ -231,7 +279,8 @@ TEST_F(EngineTest, EmbeddedParticleTexturesArePngOrTiff) {
     } cases[] = {
         {"png", gzip(png), 10, 30},
         {"tiff-le", gzip(tiff(true, 17, 9)), 17, 9},
-        {"tiff-be", gzip(tiff(false, 300, 70000)), 300, 70000},
+        {"tiff-be", gzip(tiff(false, 300, 16384)), 300, 16384},
+        {"tiff-too-tall", gzip(tiff(false, 300, 70000)), 0, 0},
         {"tiff-raw", tiff(true, 4, 8), 4, 8},  // not compressed at all
         {"tiff-broken", gzip(truncated), 0, 0},
     };
@@ -274,6 +323,45 @@ TEST_F(EngineTest, MissingParticleFileGivesAnEmptyEmitter) {
     EXPECT_FALSE(p->isLoaded());
     EXPECT_EQ(p->getParticleCount(), 0);
     EXPECT_EQ(capture.count("gone.plist"), 1u);
+}
+
+TEST_F(EngineTest, ParticleFilesThatCannotBeReadGiveAnEmptyEmitterAndOneLine) {
+    namespace fs = std::filesystem;
+    fs::create_directory(assets_ + "/folder.plist");
+    ASSERT_EQ(mkfifo((assets_ + "/pipe.plist").c_str(), 0600), 0);
+    std::ofstream(assets_ + "/huge.plist") << "<plist>";
+    fs::resize_file(assets_ + "/huge.plist", (16u << 20) + 1);
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"folder.plist", "folder.plist is a folder, not a file"},
+        {"pipe.plist", "pipe.plist is a FIFO, not a file"},
+        {"huge.plist", "huge.plist has 16.0 MiB, more than the 16 MiB limit"},
+        {"gone.plist", "gone.plist: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        LogCapture capture;
+        auto p = ParticleSystem::create(c.file);
+        EXPECT_FALSE(p->isLoaded());
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_NE(capture.lines()[0].find(c.reason), std::string::npos) << capture.lines()[0];
+    }
+
+    // An embedded image that inflates far past the image limit is not
+    // unpacked to its end.
+    std::vector<uint8_t> zeros((64u << 20) + (1u << 20), 0);
+    std::ofstream(assets_ + "/bomb.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>maxParticles</key><integer>10</integer>
+<key>textureImageData</key><string>)" << base64(gzip(zeros))
+                                           << "</string>\n</dict></plist>";
+    LogCapture capture;
+    auto p = ParticleSystem::create("bomb.plist");
+    EXPECT_TRUE(p->isLoaded());
+    EXPECT_EQ(p->getTexture(), nullptr);
+    EXPECT_EQ(capture.count("more than the 64 MiB limit"), 1u);
 }
 
 // A binary plist whose UTF-16 strings hold a NUL: libplist asserts on such a

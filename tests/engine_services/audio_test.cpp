@@ -1,6 +1,7 @@
 #include "engine/services/audio.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -128,6 +129,50 @@ TEST_F(Audio, EffectsLoadOnceAndMissingFilesAreLoggedOnce) {
     EXPECT_EQ(ev[ev.size() - 3], R"("ev":"effects","op":"pause_all"})");
     EXPECT_EQ(ev[ev.size() - 2], R"("ev":"effects","op":"resume_all"})");
     EXPECT_EQ(ev[ev.size() - 1], R"("ev":"effects","op":"stop_all"})");
+}
+
+// A file that is no sound to read is refused before the backend opens it,
+// with one line, and the game goes on without it.
+TEST_F(Audio, SoundFilesThatAreNotFilesOrTooLargeStaySilent) {
+    fs::create_directory(dir_ / "folder.mp3");
+    ASSERT_EQ(mkfifo((dir_ / "pipe.mp3").c_str(), 0600), 0);
+    std::ofstream(dir_ / "huge.mp3") << "ID3";
+    fs::resize_file(dir_ / "huge.mp3", (64u << 20) + 1);
+    std::ofstream(dir_ / "edge.mp3") << "ID3";
+    fs::resize_file(dir_ / "edge.mp3", 64u << 20);
+    struct Backend : RecordingAudio {
+        std::vector<std::string> opened;
+        bool backendPlayMusic(const std::string& path, bool) override {
+            opened.push_back(path);
+            return true;
+        }
+        bool backendLoadEffect(const std::string& path) override {
+            opened.push_back(path);
+            return true;
+        }
+    };
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"folder.mp3", "folder.mp3 is a folder, not a file"},
+        {"pipe.mp3", "pipe.mp3 is a FIFO, not a file"},
+        {"huge.mp3", "huge.mp3 has 64.0 MiB, more than the 64 MiB limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Backend backend;
+        engine::LogCapture log;
+        EXPECT_EQ(backend.playEffect(c.file), 0u);
+        backend.playBackgroundMusic(c.file);
+        EXPECT_FALSE(backend.isBackgroundMusicPlaying());
+        EXPECT_TRUE(backend.opened.empty());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+    }
+    Backend backend;
+    EXPECT_NE(backend.playEffect("edge.mp3"), 0u);
+    EXPECT_EQ(backend.opened.size(), 1u);
 }
 
 // A backend sees the resolved paths, after the state has changed.

@@ -130,6 +130,11 @@ TEST_F(PackTest, ManifestRejectsMalformedText) {
     EXPECT_FALSE(assetgen::parseManifest("[1, 2]", m, error));
     EXPECT_FALSE(assetgen::readManifest("/nonexistent/manifest.json", m, error));
     EXPECT_NE(error.find("/nonexistent/manifest.json"), std::string::npos);
+    // Neither a device nor a folder is read to its end.
+    EXPECT_FALSE(assetgen::readManifest("/dev/zero", m, error));
+    EXPECT_EQ(error, "/dev/zero is a device, not a file");
+    EXPECT_FALSE(assetgen::readManifest("/", m, error));
+    EXPECT_EQ(error, "/ is a folder, not a file");
 }
 
 // Text that nests without end, or numbers no field can hold, is bad input,

@@ -1,11 +1,11 @@
 #include "tools/assetgen/manifest.h"
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "engine/services/json.h"
+#include "engine/services/read_file.h"
 
 namespace assetgen {
 
@@ -213,14 +213,9 @@ bool parseManifest(const std::string& text, Manifest& m, std::string& error) {
 }
 
 bool readManifest(const std::string& path, Manifest& manifest, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!parseManifest(text.str(), manifest, error)) {
+    std::string text;
+    if (!engine::readWholeFile(path, engine::kMaxTextFileBytes, text, error)) return false;
+    if (!parseManifest(text, manifest, error)) {
         error = path + ": " + error;
         return false;
     }
