@@ -118,9 +118,32 @@ TEST(AssetCheck, ListsWhatIsMissingInOrder) {
     EXPECT_NE(text.find("lacks 2 of the 4 files"), std::string::npos) << text;
     EXPECT_NE(text.find("\"b.png\", \"d.plist\""), std::string::npos) << text;
     EXPECT_EQ(desktop::describeMissingAssets(dir.path, {}, 4), "");
-    // A folder in place of a file does not count as the file.
+    // A folder in place of a file does not count as the file, and is named
+    // for what it is.
     mkdir((dir.path + "/b.png").c_str(), 0700);
-    EXPECT_EQ(desktop::missingAssets(dir.path, required).size(), 2u);
+    missing = desktop::missingAssets(dir.path, required);
+    EXPECT_EQ(missing.size(), 2u);
+    text = desktop::describeMissingAssets(dir.path, missing, required.size());
+    EXPECT_NE(text.find("lacks 2 of the 4 files the game needs, first \"d.plist\"; \"b.png\" is "
+                        "a folder, not a file"),
+              std::string::npos)
+        << text;
+
+    // An asset folder that is not a folder.
+    const struct {
+        std::string path;
+        std::string says;
+    } folders[] = {
+        {dir.path + "/a.png", "\"" + dir.path + "/a.png\" is a file, not a folder"},
+        {"/dev/null", "\"/dev/null\" is a device, not a folder"},
+        {dir.path + "/nowhere", "\"" + dir.path + "/nowhere\" does not exist"},
+    };
+    for (const auto& f : folders) {
+        text = desktop::describeMissingAssets(f.path, desktop::missingAssets(f.path, required),
+                                              required.size());
+        EXPECT_NE(text.find(f.says), std::string::npos) << text;
+        EXPECT_EQ(text.find("lacks"), std::string::npos) << text;
+    }
 }
 
 }  // namespace
