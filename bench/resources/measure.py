@@ -14,7 +14,7 @@ the window, one frame per animation interval). Build with
 Measurements (names for --only):
   rss        peak RSS after nature level 1; after levels 1-4 of nature and
              graffiti; after all twenty of both (each level opened and left
-             through the leave popup)
+             through the leave popup); after level 10 of each alone
   cpu        CPU share of one core at the title, on an idle puzzle and with
              the leave popup open (from two runs that differ only in how
              long they stay, so start-up cancels out)
@@ -167,6 +167,10 @@ def measure_rss(args, pos):
         "nature level 1": [(NATURE, [1])],
         "nature+graffiti 1-4": [(NATURE, [1, 2, 3, 4]), (GRAFFITI, [1, 2, 3, 4])],
         "nature+graffiti 1-10": [(NATURE, list(range(1, 11))), (GRAFFITI, list(range(1, 11)))],
+        # The biggest puzzles on their own: what the twenty levels peak at
+        # if nothing stays behind.
+        "nature level 10": [(NATURE, [10])],
+        "graffiti level 10": [(GRAFFITI, [10])],
     }
     title = median([run_game(args, ["wait 3"], True)[0] for _ in range(args.repeat)])
     print(f"rss  title                   {title:7.1f} MiB")

@@ -135,6 +135,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     }
     Texture* raw = tex.get();
     textures_[file] = std::move(tex);
+    ++generation_;
     if (!raw->pixels.empty()) markResident(raw);
     return raw;
 }
@@ -165,6 +166,7 @@ Texture* TextureCache::addImageData(const std::string& key, const std::vector<ui
     }
     Texture* raw = tex.get();
     textures_[key] = std::move(tex);
+    ++generation_;
     if (!raw->pixels.empty()) markResident(raw);
     return raw;
 }
@@ -196,6 +198,7 @@ void TextureCache::markResident(Texture* texture) {
 
 void TextureCache::release(Texture* texture) {
     if (!texture) return;
+    ++generation_;
     for (auto& [id, listener] : listeners_) listener(texture);
     std::vector<uint8_t>().swap(texture->pixels);
     texture->backendData.reset();

@@ -114,6 +114,9 @@ class TextureCache {
     size_t residentBytes() const { return residentBytes_; }
     void setByteBudget(size_t bytes);
     size_t byteBudget() const { return budget_; }
+    /// Changes whenever a texture is added or released: while it stays the
+    /// same, a backend that holds every texture a frame needs still does.
+    uint64_t generation() const { return generation_; }
     /// Told about every release, so a backend can drop its copy at once.
     using ReleaseListener = std::function<void(Texture*)>;
     int addReleaseListener(ReleaseListener listener);
@@ -144,6 +147,7 @@ class TextureCache {
     size_t residentBytes_ = 0;
     size_t budget_ = size_t(64) << 20;
     uint64_t useClock_ = 0;
+    uint64_t generation_ = 0;
     std::map<std::string, bool> failed_;
     Loader loader_;
     MemoryLoader memoryLoader_;

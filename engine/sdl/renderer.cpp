@@ -413,12 +413,19 @@ Uint32 SceneRenderer::textureFormat() {
     return format_;
 }
 
+namespace {
+// The weak owner tells a live entry from one whose texture was dropped and
+// whose address came back for another image.
+template <typename Entry>
+bool stillValid(const Entry& entry, const Texture* texture) {
+    return texture->backendData && entry.ownerAddress == texture->backendData.get() &&
+           !entry.owner.expired();
+}
+}  // namespace
+
 bool SceneRenderer::isUploaded(const Texture* texture) const {
     auto it = uploaded_.find(const_cast<Texture*>(texture));
-    // The weak owner tells a live entry from one whose texture was dropped
-    // and whose address came back for another image.
-    return it != uploaded_.end() && texture->backendData &&
-           it->second.ownerAddress == texture->backendData.get() && !it->second.owner.expired();
+    return it != uploaded_.end() && stillValid(it->second, texture);
 }
 
 void SceneRenderer::forget(Texture* texture) {
@@ -431,7 +438,8 @@ void SceneRenderer::forget(Texture* texture) {
 SDL_Texture* SceneRenderer::textureFor(Texture* texture) {
     if (!texture) return nullptr;
     TextureCache::getInstance()->touch(texture);
-    if (isUploaded(texture)) return uploaded_[texture].texture;
+    auto it = uploaded_.find(texture);
+    if (it != uploaded_.end() && stillValid(it->second, texture)) return it->second.texture;
     return upload(texture, decodeSurface(*texture, textureFormat()));
 }
 
@@ -467,6 +475,11 @@ SDL_Texture* SceneRenderer::upload(Texture* texture, SDL_Surface* surface) {
 }
 
 void SceneRenderer::prefetch(const std::vector<Node*>& order) {
+    // Nothing new in the cache since the last look: a frame of the same
+    // scenes finds everything uploaded (and textureFor covers the rest).
+    const uint64_t generation = TextureCache::getInstance()->generation();
+    if (generation == prefetched_) return;
+    prefetched_ = generation;
     std::vector<Texture*> wanted;
     std::unordered_set<Texture*> seen;
     auto want = [&](Texture* t) {

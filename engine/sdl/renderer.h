@@ -168,6 +168,7 @@ class SceneRenderer {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     Uint32 format_ = 0;
+    uint64_t prefetched_ = ~uint64_t(0);
     int releaseListener_ = 0;
     std::vector<uint32_t> signature_;
     std::vector<uint32_t> lastSignature_;

@@ -13,6 +13,9 @@
 #include <ctime>
 #include <string>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/game_app.h"
 #include "app/progress.h"
@@ -171,6 +174,14 @@ int main(int argc, char** argv) {
     // not.
     engine::installSdlImageLoaders(false);
     engine::installSdlFontLoader();
+#ifdef __GLIBC__
+    // Decoded images and textures are large and go when their scene goes. A
+    // fixed mmap threshold gives each back to the system as it is freed;
+    // glibc's default threshold grows with the first one freed, after which
+    // such blocks stay in the heap (one per decoding thread) and the
+    // process keeps the most it ever held.
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
+#endif
     engine::headless::setScreenshotHook(
         [](const std::string& file) { return engine::saveDirectorScreenshot(file); });
     // A dump lists every progress global by its name.
