@@ -183,6 +183,26 @@ static CheckResult checkDatabase(sqlite3* db) {
     return result;
 }
 
+// Why nothing can be written to the open database, or "". The probe is a
+// write that is rolled back: it needs the journal beside the file, which a
+// read-only folder refuses, and leaves the file as it was.
+// A database busy in another program is not unwritable, only late.
+static std::string writeProblem(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main") == 1) return "the file is read-only";
+    auto unwritable = [](int rc) {
+        int primary = rc & 0xff;
+        return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
+               primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_PERM;
+    };
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return unwritable(rc) ? sqlite3_errmsg(db) : "";
+    std::string why;
+    rc = sqlite3_exec(db, "CREATE TABLE settings_write_probe(x)", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && unwritable(rc)) why = sqlite3_errmsg(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return why;
+}
+
 bool UserDefault::prepareStatements() {
     return sqlite3_prepare_v2(db_, "SELECT value FROM settings WHERE key = ?1", -1, &select_,
                               nullptr) == SQLITE_OK &&
@@ -218,6 +238,7 @@ std::string UserDefault::moveAside(const std::string& p) {
 bool UserDefault::open(const std::string& p) {
     close();
     path_ = p;
+    inMemory_ = false;
     std::error_code ec;
     auto parent = std::filesystem::path(p).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -241,20 +262,47 @@ bool UserDefault::open(const std::string& p) {
                 if (!reported) check = checkDatabase(db_);
             }
         }
-        if (!reported && check.ok && prepareStatements()) return true;
+        if (!reported && check.ok && prepareStatements()) {
+            // A folder or file the player cannot write to reads fine: find
+            // out now, not at the first key the game stores.
+            std::string why = writeProblem(db_);
+            if (why.empty()) return true;
+            keepInMemory("cannot write " + p + ": " + why);
+            return false;
+        }
         if (!reported && !check.ok)
             log(LogPriority::error, kTag, "cannot use " + p + ": " + check.reason);
         else if (!reported)
             log(LogPriority::error, kTag, "cannot use " + p + ": " + sqlite3_errmsg(db_));
     }
-
-    log(LogPriority::error, kTag, "keeping settings in memory for this run; nothing will be saved");
     close();
-    if (sqlite3_open(":memory:", &db_) != SQLITE_OK ||
-        sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK ||
+    keepInMemory({});
+    return false;
+}
+
+void UserDefault::keepInMemory(const std::string& why) {
+    log(LogPriority::error, kTag,
+        (why.empty() ? "" : why + "; ") +
+            "keeping settings in memory for this run; nothing will be saved");
+    sqlite3* memory = nullptr;
+    bool ok = sqlite3_open(":memory:", &memory) == SQLITE_OK;
+    // What the file holds so far is still the player's progress: the copy
+    // in memory starts from it.
+    if (ok && db_) {
+        sqlite3_finalize(select_);
+        sqlite3_finalize(upsert_);
+        select_ = upsert_ = nullptr;
+        if (sqlite3_backup* copy = sqlite3_backup_init(memory, "main", db_, "main")) {
+            sqlite3_backup_step(copy, -1);
+            sqlite3_backup_finish(copy);
+        }
+    }
+    close();
+    db_ = memory;
+    inMemory_ = true;
+    if (!ok || sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK ||
         !prepareStatements())
         close();
-    return false;
 }
 
 bool UserDefault::readValue(std::string_view key, int64_t& out) {
@@ -280,12 +328,18 @@ void UserDefault::write(std::string_view key, const char* type, int64_t value) {
     sqlite3_bind_text(upsert_, 2, type, -1, SQLITE_STATIC);
     sqlite3_bind_int64(upsert_, 3, value);
     int rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE)
-        log(LogPriority::error, kTag,
-            "cannot store key \"" + std::string(key) + "\" in " + path_ + ": " +
-                sqlite3_errmsg(db_));
+    const std::string why = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
+    if (why.empty()) return;
+    if (inMemory_) {
+        log(LogPriority::error, kTag, "cannot store key \"" + std::string(key) + "\": " + why);
+        return;
+    }
+    // The file stopped taking writes (a full disk, a folder made read-only):
+    // the rest of the run goes on in memory, so what is written reads back.
+    keepInMemory("cannot store key \"" + std::string(key) + "\" in " + path_ + ": " + why);
+    if (upsert_) write(key, type, value);
 }
 
 int UserDefault::getIntegerForKey(std::string_view key, int defaultValue) {

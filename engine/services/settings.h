@@ -13,8 +13,10 @@
 //
 // A file that is not a database, or fails the integrity or schema check, is
 // moved aside to "<path>.damaged-<n>" (kept for the user) with one log line,
-// and a fresh database is started in its place. When no file at all can be
-// opened the store keeps working in memory for this run, and says so once.
+// and a fresh database is started in its place. When no file can be opened,
+// or the one there cannot be written (a read-only folder, checked when it
+// opens, or a disk that fills later), the store says so once and keeps
+// working in memory for this run, starting from what the file held.
 //
 // Usage: the platform layer calls UserDefault::setPath() (from --data) before
 // the game's first getInstance(); tests may open their own UserDefault.
@@ -71,11 +73,15 @@ class UserDefault {
     std::string moveAside(const std::string& path);
     bool readValue(std::string_view key, int64_t& out);
     void write(std::string_view key, const char* type, int64_t value);
+    /// Says once (after `why`, if given) that nothing will be saved, and goes
+    /// on with a copy of the open database (if any) in memory.
+    void keepInMemory(const std::string& why);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::string path_;
+    bool inMemory_ = false;
 };
 
 }  // namespace engine

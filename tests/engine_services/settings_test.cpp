@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -212,6 +213,71 @@ TEST_F(Settings, DamagedDatabaseThatCannotBeMovedIsLeftAloneAndNotReportedAsMove
     store.close();
     EXPECT_EQ(readFile(path_), std::string(4096, 'x'));
     EXPECT_FALSE(fs::exists(path_ + ".damaged-1"));
+}
+
+// A folder that refuses new files, even to root (the journal beside the
+// database is one); false where that cannot be arranged.
+bool makeFolderReadOnly(const std::string& folder) {
+    if (std::system(("chattr +i '" + folder + "' 2>/dev/null").c_str()) == 0) return true;
+    return ::geteuid() != 0 && ::chmod(folder.c_str(), 0555) == 0;
+}
+void makeFolderWritable(const std::string& folder) {
+    (void)std::system(("chattr -i '" + folder + "' 2>/dev/null").c_str());
+    ::chmod(folder.c_str(), 0755);
+}
+
+TEST_F(Settings, AReadOnlyFolderIsFoundAtOpenOrFirstWriteAndTheRunGoesOnInMemory) {
+    for (bool atOpen : {true, false}) {
+        SCOPED_TRACE(atOpen ? "read-only before the open" : "read-only after the open");
+        makeFolderWritable(dir_.string());
+        fs::remove(path_);
+        {
+            UserDefault store;
+            ASSERT_TRUE(store.open(path_));
+            store.setIntegerForKey("CoinScore", 300);
+            store.setBoolForKey("LevelNumber2", true);
+        }
+        const auto before = rows();
+        engine::LogCapture log;
+        UserDefault store;
+        if (atOpen && !makeFolderReadOnly(dir_.string()))
+            GTEST_SKIP() << "no way to make a folder read-only here";
+        EXPECT_EQ(store.open(path_), !atOpen);
+        if (!atOpen) {
+            EXPECT_TRUE(log.lines().empty());
+            ASSERT_TRUE(makeFolderReadOnly(dir_.string()));
+        }
+        store.setIntegerForKey("CoinScore", 450);
+        store.setIntegerForKey("Foodlevel3", 1);
+        EXPECT_EQ(store.getIntegerForKey("CoinScore", 0), 450);
+        EXPECT_EQ(store.getIntegerForKey("Foodlevel3", 0), 1);
+        EXPECT_TRUE(store.getBoolForKey("LevelNumber2", false)) << "what the file held is kept";
+        ASSERT_EQ(log.lines().size(), 1u) << "said once";
+        EXPECT_NE(log.lines()[0].find(atOpen ? "cannot write " + path_
+                                             : "cannot store key \"CoinScore\" in " + path_),
+                  std::string::npos)
+            << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find("nothing will be saved"), std::string::npos);
+        store.close();
+        makeFolderWritable(dir_.string());
+        EXPECT_EQ(rows(), before);
+    }
+}
+
+TEST_F(Settings, TheWriteProbeLeavesAWritableDatabaseAsItWas) {
+    {
+        UserDefault store;
+        ASSERT_TRUE(store.open(path_));
+        store.setIntegerForKey("CoinScore", 5);
+    }
+    const std::string bytes = readFile(path_);
+    engine::LogCapture log;
+    UserDefault store;
+    EXPECT_TRUE(store.open(path_));
+    store.close();
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(readFile(path_), bytes);
+    EXPECT_FALSE(fs::exists(path_ + "-journal"));
 }
 
 TEST_F(Settings, UnopenableLocationFallsBackToMemoryAndSaysSo) {
