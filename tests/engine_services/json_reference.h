@@ -78,6 +78,9 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
 
 /// The library's reading of `text`, or nullopt where it refuses it.
 inline std::optional<engine::Json> parse(std::string_view text) {
+    // The library's lexer takes a NUL byte for the end of the input, so it
+    // would read "[1]\0junk" as [1]; no JSON text holds a raw NUL.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     TreeBuilder builder;
     bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
                                         nlohmann::json::input_format_t::json, true);

@@ -21,6 +21,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/headless/harness.h"
+#include "engine/sdl/font_cache.h"
 #include "engine/services/json.h"
 #include "engine/services/settings.h"
 #include "puzzle/category_style.h"
@@ -89,6 +90,7 @@ class PuzzleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(packManifest().isObject()) << "no manifest.json in " MOSAICO_DEFAULT_ASSETS;
+        engine::installSdlFontLoader();  // labels measure as in the program
         h = std::make_unique<engine::headless::Harness>(app);
         resetProgressGlobals();
         ASSERT_TRUE(h->launch());

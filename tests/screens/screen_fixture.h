@@ -16,6 +16,7 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/headless/harness.h"
+#include "engine/sdl/font_cache.h"
 #include "engine/services/java_bridge.h"
 #include "engine/services/json.h"
 #include "engine/services/settings.h"
@@ -30,6 +31,7 @@ class ScreenTest : public ::testing::Test {
         engine::JniHelper::simulated().clear();
         simulatedAdState() = SimulatedAdState{};
         registerSimulatedAdSdk();
+        engine::installSdlFontLoader();  // labels measure as in the program
         h = std::make_unique<engine::headless::Harness>(app);
         resetProgressGlobals();
     }
