@@ -462,8 +462,13 @@ SDL_Texture* SceneRenderer::upload(Texture* texture, SDL_Surface* surface) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    SDL_UpdateTexture(made, nullptr, surface->pixels, surface->pitch);
+    const bool filled = SDL_UpdateTexture(made, nullptr, surface->pixels, surface->pitch) == 0;
     SDL_FreeSurface(surface);
+    if (!filled) {
+        logOnce("cannot fill the texture for " + texture->key + ": " + SDL_GetError());
+        SDL_DestroyTexture(made);
+        return nullptr;
+    }
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     entry.texture = made;
     // What can be decoded again is not also kept on the CPU side.
@@ -654,6 +659,9 @@ SceneRenderer::TextTexture* SceneRenderer::textFor(Label* label) {
         made.height = height;
         SDL_FreeSurface(block);
     }
+    if (width > 0 && !made.texture)
+        logOnce("cannot make a texture of " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels for a text: " + SDL_GetError());
     for (SDL_Surface* s : lines)
         if (s) SDL_FreeSurface(s);
     return made.texture ? &made : nullptr;
