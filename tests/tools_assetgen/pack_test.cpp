@@ -248,13 +248,85 @@ TEST_F(PackTest, PlacedPiecesRebuildEveryPicture) {
     }
 }
 
+// Area of the convex hull of a piece's opaque texels (as unit squares).
+double hullArea(const Image& piece) {
+    std::vector<std::pair<double, double>> pts;
+    for (int r = 0; r < piece.height; ++r) {
+        int first = -1, last = -1;
+        for (int c = 0; c < piece.width; ++c) {
+            if (piece.at(c, r).a == 0) continue;
+            if (first < 0) first = c;
+            last = c;
+        }
+        if (first < 0) continue;
+        for (double y : {double(r), r + 1.0})
+            pts.push_back({first, y}), pts.push_back({last + 1.0, y});
+    }
+    std::sort(pts.begin(), pts.end());
+    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    if (pts.size() < 3) return 0;
+    auto cross = [](auto o, auto a, auto b) {
+        return (a.first - o.first) * (b.second - o.second) -
+               (a.second - o.second) * (b.first - o.first);
+    };
+    std::vector<std::pair<double, double>> hull(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    double area = 0;
+    for (size_t i = 0; i + 1 < k; ++i)
+        area += hull[i].first * hull[i + 1].second - hull[i + 1].first * hull[i].second;
+    return std::abs(area) / 2;
+}
+
+// Opaque texels of a piece that no s x s square of opaque texels covers: what
+// an opening of its mask with that square removes, the thin spurs and tips.
+int openingLoss(const Image& piece, int s) {
+    const int w = piece.width, h = piece.height;
+    std::vector<int> sum(static_cast<size_t>(w + 1) * (h + 1), 0), mark = sum;
+    auto at = [&](std::vector<int>& v, int c, int r) -> int& {
+        return v[static_cast<size_t>(r) * (w + 1) + c];
+    };
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w; ++c)
+            at(sum, c + 1, r + 1) =
+                (piece.at(c, r).a != 0) + at(sum, c, r + 1) + at(sum, c + 1, r) - at(sum, c, r);
+    }
+    // Every square wholly inside the mask marks its texels, through a
+    // difference table.
+    for (int r = 0; r + s <= h; ++r) {
+        for (int c = 0; c + s <= w; ++c) {
+            if (at(sum, c + s, r + s) - at(sum, c, r + s) - at(sum, c + s, r) + at(sum, c, r) !=
+                s * s)
+                continue;
+            ++at(mark, c, r), --at(mark, c + s, r), --at(mark, c, r + s), ++at(mark, c + s, r + s);
+        }
+    }
+    int lost = 0;
+    std::vector<int> acc(static_cast<size_t>(w + 1) * (h + 1), 0);
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w; ++c) {
+            at(acc, c + 1, r + 1) =
+                at(mark, c, r) + at(acc, c, r + 1) + at(acc, c + 1, r) - at(acc, c, r);
+            lost += piece.at(c, r).a != 0 && at(acc, c + 1, r + 1) == 0;
+        }
+    }
+    return lost;
+}
+
 // Every piece is one solid shape: its opaque texels are one 4-connected
-// component, and all but a few lie inside a 6 x 6 block of opaque texels, so
-// no strip thinner than that hangs off the body. The few are pixel steps where
-// three pieces meet at a narrow angle; a strip 2 points thin and 16 long
-// would already be too many.
-TEST_F(PackTest, EveryPieceIsOneSolidShape) {
-    constexpr int kBlock = 6, kLooseTexels = 32;
+// component, and no part of it is a spur or a sharp tip: an opening of its
+// mask with a 9 x 9 square, which takes away whatever no such square of
+// opaque texels covers, removes at most 1 % of it.
+TEST_F(PackTest, EveryPieceIsOneSolidShapeWithoutSpurs) {
+    double worstLoss = 0;
+    std::string worst;
     for (const auto& cat : manifest_->categories) {
         for (const auto& level : cat.levels) {
             for (const auto& p : level.pieces) {
@@ -263,36 +335,11 @@ TEST_F(PackTest, EveryPieceIsOneSolidShape) {
                 auto opaque = [&](int c, int r) {
                     return c >= 0 && r >= 0 && c < w && r < h && piece.at(c, r).a != 0;
                 };
-                // blocks[r][c]: opaque kBlock x kBlock blocks whose lower right
-                // texel lies at or above and left of (c, r), a prefix sum.
-                std::vector<int> run(static_cast<size_t>(w + 1) * (h + 1), 0), blocks = run;
-                auto at = [&](std::vector<int>& v, int c, int r) -> int& {
-                    return v[static_cast<size_t>(r + 1) * (w + 1) + c + 1];
-                };
                 int count = 0, start = -1;
-                for (int r = 0; r < h; ++r) {
-                    for (int c = 0; c < w; ++c) {
-                        if (opaque(c, r)) {
-                            ++count, start = start < 0 ? r * w + c : start;
-                            at(run, c, r) = 1 + std::min({at(run, c - 1, r), at(run, c, r - 1),
-                                                          at(run, c - 1, r - 1)});
-                        }
-                        at(blocks, c, r) = (at(run, c, r) >= kBlock) + at(blocks, c - 1, r) +
-                                           at(blocks, c, r - 1) - at(blocks, c - 1, r - 1);
-                    }
+                for (int i = 0; i < w * h; ++i) {
+                    if (piece.pixels[i].a != 0) ++count, start = start < 0 ? i : start;
                 }
                 if (count == 0) continue;  // a target off the picture owns nothing
-                int thin = 0;
-                for (int r = 0; r < h; ++r) {
-                    for (int c = 0; c < w; ++c) {
-                        if (!opaque(c, r)) continue;
-                        const int c1 = std::min(c + kBlock - 1, w - 1),
-                                  r1 = std::min(r + kBlock - 1, h - 1);
-                        thin += at(blocks, c1, r1) - at(blocks, c - 1, r1) - at(blocks, c1, r - 1) +
-                                    at(blocks, c - 1, r - 1) ==
-                                0;
-                    }
-                }
                 std::vector<char> seen(static_cast<size_t>(w) * h, 0);
                 std::vector<int> stack{start};
                 seen[start] = 1;
@@ -311,11 +358,34 @@ TEST_F(PackTest, EveryPieceIsOneSolidShape) {
                     }
                 }
                 EXPECT_EQ(reached, count) << p.image << ": more than one part";
-                EXPECT_LE(thin, kLooseTexels) << p.image << ": texels outside any opaque " << kBlock
-                                              << " x " << kBlock << " block: " << thin;
+                const double loss = openingLoss(piece, 9) / double(count);
+                EXPECT_LE(loss, 0.01) << p.image << " loses " << 100 * loss << " % to the opening";
+                if (loss > worstLoss) worstLoss = loss, worst = p.image;
             }
         }
     }
+    std::printf("worst opening loss %.2f %% (%s)\n", 100 * worstLoss, worst.c_str());
+}
+
+// Pieces look like jigsaw pieces: their tabs and blanks leave a good share of
+// their convex hulls empty, where flat cells fill nearly all of theirs.
+TEST_F(PackTest, PiecesInterlock) {
+    std::vector<double> ratios;
+    for (const auto& cat : manifest_->categories) {
+        for (const auto& level : cat.levels) {
+            for (const auto& p : level.pieces) {
+                const Image piece = image(p.image);
+                int count = 0;
+                for (const assetgen::Rgba& t : piece.pixels) count += t.a != 0;
+                if (count > 0) ratios.push_back(count / hullArea(piece));
+            }
+        }
+    }
+    ASSERT_FALSE(ratios.empty());
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios[ratios.size() / 2];
+    EXPECT_LE(median, 0.88);
+    std::printf("pieces %zu, median area / convex hull area %.3f\n", ratios.size(), median);
 }
 
 // The drop test: the probe (the tray piece at scale 0.3) overlaps the target
@@ -337,6 +407,14 @@ bool drawnDropIsCorrect(const assetgen::ManifestPiece& p, const assetgen::Manife
     return dropIsCorrect(p, cat.markerScale, mark, ex, ey + lift - 0.4 * p.height);
 }
 
+// How far off its target in x a drop near the target may be: about half the
+// distance to the nearest other target, within what the widest piece that
+// fits a slot panel allows, (0.3 w + mark) / 2 with w = room / trayScale.
+double nearInX(const assetgen::ManifestPiece& p, const assetgen::ManifestCategory& cat) {
+    const double widest = std::floor(assetgen::kTrayPieceRoom / cat.trayScale) - 1;
+    return std::min(0.45 * p.nearest, 0.3 * widest / 2);
+}
+
 // Probe offsets, as the puzzle tests drag them. In y the tolerance is what
 // the drag lift leaves (the height is 2.5 dragLift, see below): a probe within
 // 0.3 dragLift of its target (21, 18 or 15 points) counts, where it was about
@@ -350,9 +428,8 @@ TEST_F(PackTest, DropsNearTheTargetCountAndDropsOnNeighboursDoNot) {
             for (const auto& p : level.pieces) {
                 // Within about half a piece of its own target in x: a piece
                 // spans about the distance to its nearest neighbour, and the
-                // easy tiers' pieces (pitch about 86) are capped by the room
-                // in the tray at about 50.
-                const double nearX = std::min(0.45 * p.nearest, 50.0);
+                // easy tiers' pieces are capped by the room in a slot panel.
+                const double nearX = nearInX(p, cat);
                 bool right = true;
                 for (double dx : {-nearX, 0.0, nearX}) {
                     for (double dy : {-nearY, 0.0, nearY})
@@ -368,8 +445,8 @@ TEST_F(PackTest, DropsNearTheTargetCountAndDropsOnNeighboursDoNot) {
                                       << " on piece " << q.piece << "'s target counts";
                     }
                 }
-                // Tray pieces at rest stand 177 points apart.
-                crowdedTray += cat.trayScale * p.width > 177;
+                // Tray pieces at rest stand 177 points apart or more.
+                crowdedTray += cat.trayScale * p.width >= 177;
                 EXPECT_NEAR(p.toleranceX, (0.3 * p.width + cat.markerScale * mark) / 2, 1e-9);
                 EXPECT_NEAR(p.toleranceY, (0.3 * p.height + cat.markerScale * mark) / 2, 1e-9);
             }
@@ -398,7 +475,7 @@ TEST_F(PackTest, APieceDrawnOnItsPlaceDropsThereAndOnANeighboursPlaceDoesNot) {
                     << "height " << p.height << ", lift " << lift;
                 if (p.height <= 2.5 * lift + 1) {
                     // Drawn a little off in any direction still counts.
-                    const double nearX = std::min(0.45 * p.nearest, 50.0), nearY = 0.3 * lift;
+                    const double nearX = nearInX(p, cat), nearY = 0.3 * lift;
                     for (double ex : {-nearX, nearX}) {
                         for (double ey : {-nearY, nearY})
                             EXPECT_TRUE(drawnDropIsCorrect(p, cat, mark, ex, ey))
@@ -413,6 +490,104 @@ TEST_F(PackTest, APieceDrawnOnItsPlaceDropsThereAndOnANeighboursPlaceDoesNot) {
                 }
             }
         }
+    }
+}
+
+// Around where a piece looks placed, drawn exactly on its place, a drop off
+// by up to 15 points in any direction still counts: the tolerance box of the
+// probe, where the drawn piece puts it, keeps that much room on each of its
+// four sides. Only a level whose picture has pixels that no piece could hold
+// and keep that slack has pieces with less, since every target that a
+// tray-wide piece could reach them from is farther from them in y than half
+// the height that allows, 4 (dragLift + mark / 2 - 15). (A few rows of some
+// cartoon and flower pictures lie up to 127 points from every target; a
+// piece that tall is drawn 0.25 h - dragLift - mark / 2 above the probe, and
+// its slack above is still 7 points.)
+TEST_F(PackTest, EveryDropThatLooksPlacedKeepsFifteenPointsOfSlack) {
+    const int mark = manifest_->targetMarkHeight;
+    double least = std::numeric_limits<double>::max();
+    int below = 0;
+    for (const auto& cat : manifest_->categories) {
+        const double lift = assetgen::dragLiftOf(cat.index);
+        // How far a piece that fits a slot panel reaches from its target in x.
+        const double reach = std::floor(assetgen::kTrayPieceRoom / cat.trayScale) / 2 - 1;
+        const double keepsSlack = 2 * (lift + cat.markerScale * mark / 2 - 15);
+        for (const auto& level : cat.levels) {
+            bool unholdable = false;
+            for (int y = cat.boardBottom; y < cat.boardBottom + cat.boardHeight && !unholdable;
+                 ++y) {
+                for (int x = cat.boardLeft; x < cat.boardLeft + cat.boardWidth && !unholdable;
+                     ++x) {
+                    bool holdable = false;
+                    for (const auto& q : level.pieces) {
+                        holdable = holdable || (std::abs(x + 0.5 - q.targetX) <= reach &&
+                                                std::abs(y + 0.5 - q.targetY) <= keepsSlack);
+                    }
+                    unholdable = !holdable;
+                }
+            }
+            for (const auto& p : level.pieces) {
+                const double tolX = (0.3 * p.width + cat.markerScale * mark) / 2,
+                             tolY = (0.3 * p.height + cat.markerScale * mark) / 2;
+                const double off = lift - 0.4 * p.height;
+                const double slack = std::min({tolX, tolY - off, tolY + off});
+                least = std::min(least, slack);
+                below += slack < 15;
+                const double want = unholdable ? 7 : 15;
+                for (double ex : {-want, 0.0, want}) {
+                    for (double ey : {-want, 0.0, want})
+                        EXPECT_TRUE(drawnDropIsCorrect(p, cat, mark, ex, ey))
+                            << p.image << " drawn " << ex << ", " << ey << " off its place";
+                }
+                EXPECT_GE(tolX, 15) << p.image;
+            }
+        }
+    }
+    std::printf("least slack %.2f points, %d pieces under 15\n", least, below);
+}
+
+// A tray piece's box at its category's tray scale lies inside the slot panel
+// of whichever slot it is dealt to, and the boxes of pieces in neighbouring
+// slots never meet, so a pick cannot take the wrong piece. The panels are
+// the same size and evenly spaced, and the tray strip shows them there.
+TEST_F(PackTest, TrayPiecesLieInsideTheirSlotPanels) {
+    using assetgen::kSlotPanelX, assetgen::kTraySlotX;
+    const double gap1 = kSlotPanelX[1] - kSlotPanelX[0], gap2 = kSlotPanelX[2] - kSlotPanelX[1];
+    EXPECT_EQ(gap1, gap2);
+    EXPECT_LT(assetgen::kSlotPanelWidth, gap1);
+    for (const auto& cat : manifest_->categories) {
+        for (const auto& level : cat.levels) {
+            double widest = 0;
+            for (const auto& p : level.pieces) {
+                const double halfW = cat.trayScale * p.width / 2,
+                             halfH = cat.trayScale * p.height / 2;
+                widest = std::max(widest, halfW);
+                for (int slot = 0; slot < 3; ++slot) {
+                    EXPECT_GE(kTraySlotX[slot] - halfW,
+                              kSlotPanelX[slot] - assetgen::kSlotPanelWidth / 2)
+                        << p.image << " in slot " << slot + 1;
+                    EXPECT_LE(kTraySlotX[slot] + halfW,
+                              kSlotPanelX[slot] + assetgen::kSlotPanelWidth / 2)
+                        << p.image << " in slot " << slot + 1;
+                    EXPECT_LE(halfH, assetgen::kSlotPanelHeight / 2) << p.image;
+                }
+            }
+            EXPECT_LT(2 * widest, kTraySlotX[1] - kTraySlotX[0]) << level.picture;
+        }
+    }
+    // The strip (768 x 230 at (383, 127)) is lighter inside each panel than
+    // in the gaps between them, on the slots' row.
+    const Image strip = image("down_panel.png");
+    ASSERT_EQ(strip.width, 768);
+    const int row = static_cast<int>(strip.height / 2.0 + 127 - assetgen::kTraySlotY);
+    auto light = [&](double x) {
+        const assetgen::Rgba& c = strip.at(static_cast<int>(x - 383 + strip.width / 2.0), row);
+        return c.r + c.g + c.b;
+    };
+    for (int slot = 0; slot < 3; ++slot) {
+        const double left = kSlotPanelX[slot] - assetgen::kSlotPanelWidth / 2;
+        EXPECT_GT(light(kSlotPanelX[slot]), light(left - 4)) << "panel " << slot + 1;
+        EXPECT_GT(light(left + 6), light(left - 4)) << "panel " << slot + 1;
     }
 }
 

@@ -71,6 +71,22 @@ inline constexpr int kTargetMarkSize = 4;
 /// Scale of the drop probe during a drag.
 inline constexpr double kProbeScale = 0.3;
 
+/// The tray: pieces rest centred on the three slot points, each drawn over a
+/// slot panel of the tray strip. The panels are alike and evenly spaced, so
+/// the middle one stands a little right of its slot point; every tray piece
+/// at its category's tray scale lies inside whichever panel it is dealt to.
+inline constexpr double kTraySlotX[3] = {193, 370, 597};
+inline constexpr double kTraySlotY = 141;
+inline constexpr double kSlotPanelX[3] = {193, 395, 597};
+inline constexpr double kSlotPanelWidth = 190, kSlotPanelHeight = 180;
+/// The widest and tallest a tray piece may be, in points, to lie inside any
+/// panel: the middle slot point has 70 points of its panel on its left.
+inline constexpr double kTrayPieceRoom = 136;
+inline constexpr double kTrayPieceHeightRoom = 176;
+/// The slack, in points, that a drop keeps in every direction around the
+/// place where the piece looks placed.
+inline constexpr double kDropSlack = 15;
+
 /// The category row values that size pieces.
 double trayScaleOf(int categoryIndex);
 double markerScaleOf(int categoryIndex);

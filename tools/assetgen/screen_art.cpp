@@ -409,10 +409,11 @@ Image drawFixedImage(const ImageRecipe& r, const std::string& name) {
                 coinIcon(img, 206 - 1, 1024 - 981, 14);
             }
             if (r.style == ImageStyle::trayPanel) {
-                for (double sx : {193.0, 370.0, 597.0}) {
-                    // Slots at the tray positions (design y 141 is 114 from this strip's bottom).
-                    fillRoundRect(img, sx - 383 + w / 2, h - (141 - 127) - h / 2, 160, 160, 24,
-                                  {255, 255, 255, 30});
+                // The strip stands at (383, 127); the panels are centred on
+                // the slots' row.
+                for (double sx : kSlotPanelX) {
+                    fillRoundRect(img, sx - 383 + w / 2, h / 2 - (kTraySlotY - 127),
+                                  kSlotPanelWidth, kSlotPanelHeight, 24, {255, 255, 255, 30});
                 }
             }
             break;
