@@ -676,6 +676,68 @@ TEST_F(PackTest, PanelsLeaveThePlacesOfWhatLiesOnThemPlain) {
     }
 }
 
+// WCAG relative luminance and contrast ratio.
+double luminance(const assetgen::Rgba& c) {
+    auto lin = [](uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+double contrast(const assetgen::Rgba& a, const assetgen::Rgba& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The game's own labels keep their colours and fonts, so the art behind them
+// makes them legible: every pixel under a label's box, at the longest text it
+// shows, is opaque and contrasts with the label's colour by 4.5:1 or more.
+// The boxes are the labels' measured sizes (19 points a digit at size 30, 25
+// at size 40, about 32 a sign at size 50).
+TEST_F(PackTest, TheArtBehindTheGamesLabelsMakesThemLegible) {
+    const assetgen::Rgba counter{251, 230, 65, 255}, percent{255, 255, 0, 255};
+    struct Text {
+        const char* image;
+        double imageX, imageY;  // where the screen puts the image's centre
+        double x, y, w, h;      // the label's box, centred
+        assetgen::Rgba colour;
+        const char* what;
+    };
+    const Text texts[] = {
+        {"top_panel.png", 385, 968, 275, 981, 114, 35, counter, "the puzzle's six-digit balance"},
+        {"top_panel.png", 385, 968, 53, 957, 57, 35, counter, "the moves left"},
+        {"lvlcoin_panel.png", 652.8, 985.24, 688.8, 985.24, 114, 35, counter,
+         "the category screen's balance"},
+        {"lev.comp_popup.png", 383, 577, 422, 779, 150, 47, counter, "the level-completed balance"},
+        {"lodingscrbg.png", 384, 512, 585.6, 315.49, 130, 59, percent, "the loading percentage"},
+    };
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.what);
+        const Image img = image(t.image);
+        ASSERT_GT(img.width, 0);
+        const double left = t.imageX - img.width / 2.0, top = t.imageY + img.height / 2.0;
+        const int c0 = static_cast<int>(std::floor(t.x - t.w / 2 - left)),
+                  c1 = static_cast<int>(std::ceil(t.x + t.w / 2 - left));
+        const int r0 = static_cast<int>(std::floor(top - (t.y + t.h / 2))),
+                  r1 = static_cast<int>(std::ceil(top - (t.y - t.h / 2)));
+        ASSERT_GE(c0, 0);
+        ASSERT_LT(c1, img.width);
+        ASSERT_GE(r0, 0);
+        ASSERT_LT(r1, img.height);
+        double least = std::numeric_limits<double>::max();
+        int seeThrough = 0;
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                seeThrough += img.at(c, r).a != 255;
+                least = std::min(least, contrast(t.colour, img.at(c, r)));
+            }
+        }
+        EXPECT_EQ(seeThrough, 0);
+        EXPECT_GE(least, 4.5);
+        std::printf("%s: least contrast %.1f:1\n", t.what, least);
+    }
+}
+
 TEST_F(PackTest, ParticlePlistsUseTheEmitterFormat) {
     const char* required[] = {"emitterType",
                               "maxParticles",

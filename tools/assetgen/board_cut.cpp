@@ -686,9 +686,13 @@ void joinStrayParts(LevelCut& cut, int n, const std::function<bool(int, const Bo
 
 }  // namespace
 
-BoardRect boardRect(int categoryIndex) {
+int pictureSizeOfTier(int tier) {
     static constexpr int kSizes[3] = {512, 540, 552};
-    const int size = kSizes[categoryAssets(categoryIndex).tier];
+    return kSizes[std::clamp(tier, 0, 2)];
+}
+
+BoardRect boardRect(int categoryIndex) {
+    const int size = pictureSizeOfTier(categoryAssets(categoryIndex).tier);
     return {static_cast<int>(kPictureCentreX) - size / 2,
             static_cast<int>(kPictureCentreY) - size / 2, size, size};
 }

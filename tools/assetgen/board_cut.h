@@ -62,6 +62,8 @@ struct BoardRect {
 /// The picture size of a category's tier: 512 (cartoon, flower), 540
 /// (aquarium, food), 552 (nature, graffiti), centred on (388, 576).
 BoardRect boardRect(int categoryIndex);
+/// The edge of a tier's picture: 512, 540 or 552.
+int pictureSizeOfTier(int tier);
 
 /// Centre of the whole picture on the design canvas.
 inline constexpr double kPictureCentreX = 388;

@@ -19,7 +19,9 @@ TextStyle label(double size, double maxWidth, Rgba fill = {255, 255, 255, 255}) 
     TextStyle s;
     s.size = size;
     s.fill = fill;
-    s.outline = {20, 20, 30, 200};
+    // A solid dark rim keeps the text legible on any art: the fill stands
+    // out from it by more than 15:1.
+    s.outline = {20, 20, 30, 255};
     s.outlineWidth = std::max(1, static_cast<int>(size / 14));
     s.maxWidth = maxWidth;
     return s;
@@ -139,6 +141,11 @@ void drawBackground(Image& img, Rgba c, int variant) {
             static_cast<int>(cx - r - 2), static_cast<int>(cy - r - 2),
             static_cast<int>(cx + r + 3), static_cast<int>(cy + r + 3));
     }
+    if (variant == 2) {
+        // The loading screen's yellow percentage, "100%" at most, stands at
+        // (585.6, 315.5) on a dark plate.
+        fillRoundRect(img, 585.6, img.height - 315.5, 176, 80, 20, rgb(0x102A2E));
+    }
 }
 
 void drawPanel(Image& img, const ImageRecipe& r) {
@@ -162,13 +169,24 @@ void drawPanel(Image& img, const ImageRecipe& r) {
     // breathe) and the coin label sits under them: its heading goes between
     // the level picture (down to y 391) and the buttons (up to y 269), at
     // y 330, which is 153 above the panel's bottom edge at y 177.
-    const double ribbonY = r.variant == 3 ? h - 153 : std::min(70.0, h * 0.16);
+    // The no-more-moves panel's celebration fountain rises from the middle
+    // of the screen (design y 512) to about y 750 and rains down over the
+    // rest, so its message shares the heading's band above the stars: rows
+    // 8 to 74 (y 818 to 752).
+    const bool twoLines = r.variant == 2;
+    const double ribbonY = r.variant == 3 ? h - 153 : twoLines ? 41 : std::min(70.0, h * 0.16);
     // The preview's close sign covers x 503 to 559 of its top rows, so its
     // heading keeps to the middle 60 %, which ends at x 449.
     const double ribbonW = r.variant == 5 ? w * 0.6 : w * 0.8;
     const double ribbonX = w / 2;
-    fillRoundRect(img, ribbonX, ribbonY, ribbonW, 64, 18, shade(c, 0.6));
-    drawText(img, r.text, ribbonX, ribbonY, label(34, ribbonW - 24));
+    if (twoLines) {
+        fillRoundRect(img, ribbonX, ribbonY, ribbonW, 66, 18, shade(c, 0.35));
+        drawText(img, r.text, ribbonX, ribbonY - 13, label(28, ribbonW - 24));
+        drawText(img, "Buy more moves to go on", ribbonX, ribbonY + 17, label(21, ribbonW - 24));
+    } else {
+        fillRoundRect(img, ribbonX, ribbonY, ribbonW, 64, 18, shade(c, 0.6));
+        drawText(img, r.text, ribbonX, ribbonY, label(34, ribbonW - 24));
+    }
     // The coins message is shown for a category that costs more than the
     // balance as well as for moves, preview and hint in the puzzle, so it
     // names no price; the puzzle's menu and restart buttons stand on its
@@ -185,12 +203,12 @@ void drawPanel(Image& img, const ImageRecipe& r) {
             for (int k = 0; k < 6; ++k) coinStackLayer(img, sx, h - 42 - k * 16, 40);
             coinIcon(img, sx, h - 42 - 6 * 16 - 6, 30);
         }
-    } else if (r.variant == 2) {
-        drawText(img, "Buy more moves to go on", w / 2, h * 0.45, label(26, w - 60));
     } else if (r.variant == 3) {
-        // A coin before the balance label at (422, 779), left of where five
-        // digits reach; panel space: x - 27, 977 - y.
-        coinIcon(img, 340 - 27, 977 - 779, 20);
+        // The balance label at (422, 779), yellow, stands on a dark plate
+        // (six digits reach x 347 to 497), with a coin before it clear of
+        // them; panel space: x - 27, 977 - y.
+        fillRoundRect(img, 405 - 27, 977 - 779, 224, 60, 16, rgb(0x1E1B3A));
+        coinIcon(img, 318 - 27, 977 - 779, 20);
     } else if (r.variant == 4) {
         // Between the heading and the yes / more apps / no row (design y 40
         // to 120, rows 323 to 403).
@@ -202,22 +220,13 @@ void drawTile(Image& img, const ImageRecipe& r) {
     const double w = img.width, h = img.height;
     const Rgba c = rgb(r.colour);
     plate(img, c, 30);
-    Rng rng(77u + r.variant);
-    // A small motif per category, in the tile's upper part.
-    for (int i = 0; i < 9; ++i) {
-        const double cx = w * rng.uniform(0.15, 0.85), cy = h * rng.uniform(0.15, 0.6);
-        const double rad = rng.uniform(10, 26);
-        const Rgba m = hsv(rng.uniform(0, 1), 0.5, 1.0);
-        if (r.variant % 2) {
-            fillSdf(
-                img, [=](double x, double y) { return sdStar(x, y, cx, cy, rad, rad * 0.5, 5, 0); },
-                m, static_cast<int>(cx - rad - 2), static_cast<int>(cy - rad - 2),
-                static_cast<int>(cx + rad + 3), static_cast<int>(cy + rad + 3));
-        } else {
-            fillCircle(img, cx, cy, rad, m);
-        }
-    }
-    drawText(img, r.text, w / 2, h * 0.78, label(38, w - 30));
+    // A small picture of the category's first level, framed, over its title.
+    const int side = static_cast<int>(h * 0.56);
+    const double px = w / 2, py = 16 + side / 2.0;
+    fillRoundRect(img, px, py, side + 12, side + 12, 12, {255, 255, 255, 255});
+    const Image art = resize(drawLevelArt(r.variant, 1), side, side);
+    drawImage(img, art, static_cast<int>(px - side / 2.0), static_cast<int>(py - side / 2.0));
+    drawText(img, r.text, w / 2, h * 0.8, label(36, w - 30));
 }
 
 void drawStar(Image& img, Rgba c) {
@@ -248,16 +257,15 @@ void drawBoard(Image& img, Rgba c, int tier) {
             return shade(c, 0.75 + 0.45 * grain);
         }),
         0, 0, img.width, img.height);
-    // The recess where the picture is built, a little larger than the picture.
-    // The board stands at (386, 572) and the picture at (388, 576), so the
-    // recess sits 2 right and 4 up (image rows run down) of the box centre.
+    // The recess where the picture is built, exactly the picture's square, so
+    // that the finished picture meets the frame with no dark rim. The board
+    // stands at (386, 572) and the picture at (388, 576), so the recess sits
+    // 2 right and 4 up (image rows run down) of the box centre.
     const double wellX = w / 2 + (kPictureCentreX - kBoardX),
                  wellY = h / 2 - (kPictureCentreY - kBoardY);
+    const double half = pictureSizeOfTier(tier) / 2.0;
     fillSdf(
-        img,
-        [=](double x, double y) {
-            return sdRoundRect(x, y, wellX, wellY, w / 2 - 18, h / 2 - 18, 8);
-        },
+        img, [=](double x, double y) { return sdRoundRect(x, y, wellX, wellY, half, half, 0); },
         vertical(shade(c, 0.35), shade(c, 0.5), 0, h), 0, 0, img.width, img.height);
 }
 
@@ -343,7 +351,9 @@ Image drawFixedImage(const ImageRecipe& r, const std::string& name) {
             drawText(img, r.text, w * 0.6, h / 2, label(h * 0.5, w * 0.6, {110, 60, 0, 255}));
             break;
         case ImageStyle::coinPanel:
-            fillRoundRect(img, w / 2, h / 2, w - 2, h - 2, h / 2 - 1, rgb(r.colour, 200));
+            // Opaque and nearly square-cornered: the yellow balance, up to six
+            // digits, reaches close to its right end.
+            fillRoundRect(img, w / 2, h / 2, w, h, 12, rgb(r.colour));
             coinIcon(img, h / 2, h / 2, h * 0.36);
             break;
         case ImageStyle::badge:
@@ -398,15 +408,15 @@ Image drawFixedImage(const ImageRecipe& r, const std::string& name) {
                 [=](double x, double y) {
                     return sdRoundRect(x, y, w / 2, h / 2, w / 2, h / 2, 18);
                 },
-                vertical(rgb(r.colour, 230), shade(rgb(r.colour, 230), 0.6), 0, h), 0, 0, img.width,
+                vertical(rgb(r.colour), shade(rgb(r.colour), 0.6), 0, h), 0, 0, img.width,
                 img.height);
             if (r.style == ImageStyle::topPanel) {
                 // Captions for the frame's two labels; the strip's top edge
                 // is design y 1024 and its left edge x 1. "MOVES" stands over
                 // the moves label at (53, 957); a coin stands left of the
-                // balance at (275, 981), clear of six digits.
+                // balance at (275, 981), clear of six digits (from x 218).
                 drawText(img, "MOVES", 53 - 1, 1024 - 992, label(17, 90, {200, 210, 220, 255}));
-                coinIcon(img, 206 - 1, 1024 - 981, 14);
+                coinIcon(img, 196 - 1, 1024 - 981, 14);
             }
             if (r.style == ImageStyle::trayPanel) {
                 // The strip stands at (383, 127); the panels are centred on
