@@ -35,6 +35,7 @@
 #include "engine/services/audio.h"
 #include "engine/services/json.h"
 #include "engine/services/random.h"
+#include "engine/services/read_file.h"
 #include "engine/services/settings.h"
 #include "engine/services/trace.h"
 #include "platform/desktop/asset_check.h"
@@ -156,6 +157,14 @@ int main(int argc, char** argv) {
     if (!missing.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(),
                      desktop::describeMissingAssets(assets, missing, required.size()).c_str());
+        return 2;
+    }
+    // A --data that is a file or a device would only be found when the
+    // store cannot open there, with the progress then kept in memory.
+    if (const std::string kind = engine::describeFileKind(options.data);
+        !options.data.empty() && kind != "nothing" && kind != "a folder") {
+        std::fprintf(stderr, "%s: --data \"%s\" is %s, not a folder\n", program.c_str(),
+                     options.data.c_str(), kind.c_str());
         return 2;
     }
 
