@@ -15,8 +15,6 @@ namespace {
 
 constexpr double kToleranceShare = 0.55;
 constexpr double kPiCut = 3.14159265358979323846;
-// A texel grid this far from the pixel grid leaves sampling to rounding.
-constexpr double kNearTexelEdge = 0.4;
 
 // Distance of a texel grid origin from the pixel grid: 0 aligned, 0.5 the
 // worst case, where pixel centres fall on texel edges.
@@ -31,22 +29,45 @@ int originTop(double ty, int h) {
     return static_cast<int>(std::floor(ty + h / 2.0 - 0.5));
 }
 
+// Renderers do not all place a sprite's texels by sampling at pixel centres,
+// the rule above: one that cuts the sprite's box to whole pixels moves the
+// texels by up to a pixel. The two agree where the box's left and top
+// edges, in design points, lie in the first half of a point, so the sizes
+// are chosen for that: a piece drawn either way fills its cell exactly, with
+// no gap along a cut.
+double screenFraction(double edge) {
+    return edge - std::floor(edge);
+}
+
+// One more texel moves the edge by half a pixel: the size (n or n + 1) whose
+// edge lies early in its pixel, or failing that well clear of its pixel's
+// centre. `edge(n)` is the box edge, in screen pixels, for size n.
+template <typename Edge>
+int alignedSize(int n, Edge edge) {
+    auto early = [](double e) { return screenFraction(e) < 0.49; };
+    if (early(edge(n))) return n;
+    if (early(edge(n + 1))) return n + 1;
+    return misalignment(edge(n)) < 0.49 ? n : n + 1;
+}
+
 int fitWidth(double tx, int minX, int maxX, int want) {
     int w = std::max(1, static_cast<int>(2 * std::max(tx - minX, maxX - tx)) - 2);
-    while (!(originX(tx, w) <= minX && originX(tx, w) + w - 1 >= maxX)) ++w;
-    w = std::max(w, want);
-    if (misalignment(tx - (w + 1) / 2.0) < misalignment(tx - w / 2.0)) ++w;
+    auto holds = [&] { return originX(tx, w) <= minX && originX(tx, w) + w - 1 >= maxX; };
+    while (!holds()) ++w;
+    w = alignedSize(std::max(w, want), [tx](int n) { return tx - n / 2.0; });
+    while (!holds()) w += 2;
     return w;
 }
 
-// The height is held to its wanted value unless pixel centres would come
-// close to texel edges: one point more moves the dragged piece only 0.4
-// points against the probe.
+// The height is held to its wanted value unless the top edge would fall
+// late in its pixel: one point more moves the dragged piece only 0.4 points
+// against the probe.
 int fitHeight(double ty, int minY, int maxY, int want) {
     int h = std::max(1, static_cast<int>(2 * std::max(ty - minY, maxY - ty)) - 2);
-    while (!(originTop(ty, h) >= maxY && originTop(ty, h) - (h - 1) <= minY)) ++h;
-    h = std::max(h, want);
-    if (misalignment(ty + h / 2.0) > kNearTexelEdge) ++h;
+    auto holds = [&] { return originTop(ty, h) >= maxY && originTop(ty, h) - (h - 1) <= minY; };
+    while (!holds()) ++h;
+    h = alignedSize(std::max(h, want), [ty](int n) { return ty + n / 2.0; });
+    while (!holds()) h += 2;
     return h;
 }
 

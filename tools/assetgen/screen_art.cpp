@@ -263,7 +263,8 @@ void drawBoard(Image& img, Rgba c, int tier) {
     // 2 right and 4 up (image rows run down) of the box centre.
     const double wellX = w / 2 + (kPictureCentreX - kBoardX),
                  wellY = h / 2 - (kPictureCentreY - kBoardY);
-    const double half = pictureSizeOfTier(tier) / 2.0;
+    // A point inside the picture, so that its soft edge is covered too.
+    const double half = pictureSizeOfTier(tier) / 2.0 - 1;
     fillSdf(
         img, [=](double x, double y) { return sdRoundRect(x, y, wellX, wellY, half, half, 0); },
         vertical(shade(c, 0.35), shade(c, 0.5), 0, h), 0, 0, img.width, img.height);
