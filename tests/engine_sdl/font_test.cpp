@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/sdl/font_cache.h"
@@ -74,6 +75,14 @@ TEST_F(Fonts, UnreadableFontFileMeasuresNothingAndSaysSoOnce) {
     EXPECT_EQ(a.height, 0);
     EXPECT_EQ(b.width, 0);
     EXPECT_EQ(log.count("broken.ttf"), 1u);
+
+    // A font file past the size limit is not handed to the font library.
+    const std::string sans = resolveFontPath("", "DejaVu Sans.ttf");
+    copyFile(sans, assets.path + "/huge.ttf");
+    std::filesystem::resize_file(assets.path + "/huge.ttf", (64u << 20) + 1);
+    TextExtent huge = measureText(assets.path, "huge.ttf", 20, "text");
+    EXPECT_EQ(huge.width, 0);
+    EXPECT_EQ(log.count("huge.ttf has 64.0 MiB, more than the 64 MiB limit"), 1u);
 }
 
 TEST_F(Fonts, MeasureAgainAfterClosingTheFonts) {
