@@ -485,14 +485,6 @@ void addTabs(LevelCut& cut, int n, uint32_t seed,
         }
         const double length = umax - umin;
         if (length < kTabMinEdge) continue;
-        // The tab stands on the border point nearest the middle of the edge.
-        const double umid = (umin + umax) / 2;
-        Pt centre{mx, my};
-        double best = 1e9;
-        for (const Pt& p : pts) {
-            const double u = (p.x - mx) * d.x + (p.y - my) * d.y;
-            if (std::abs(u - umid) < best) best = std::abs(u - umid), centre = p;
-        }
         // A bent edge has no single line for its shoulders; it keeps its
         // course and gets only the tab.
         const double shoulder = bend <= 1.5 ? std::min(kShoulderShare * length, kMaxShoulder) : 0;
@@ -503,102 +495,119 @@ void addTabs(LevelCut& cut, int n, uint32_t seed,
         const int firstSide = static_cast<int>(draw >> 63);
         const double r0 = std::clamp(kTabShare * length, kTabMinRadius, kTabMaxRadius);
         bool placed = false;
-
-        for (double shrink : kTabShrink) {
-            const double r = r0 * shrink;
-            if (r < kTabMinRadius * 0.99 && shrink != 1.0) break;
-            for (int t = 0; t < 2 && !placed; ++t) {
-                const int o = sides[(firstSide + t) % 2][0], q = sides[(firstSide + t) % 2][1];
-                // v runs from o into q.
-                Pt across = nrm;
-                auto ownerAtPt = [&](double x, double y) {
-                    const int c = static_cast<int>(std::floor(x)),
-                              rr = static_cast<int>(std::floor(y));
-                    if (c < 0 || rr < 0 || c >= w || rr >= h) return 0;
-                    return static_cast<int>(own[static_cast<size_t>(rr) * w + c]);
-                };
-                if (ownerAtPt(centre.x + across.x * 2.5, centre.y + across.y * 2.5) != q)
-                    across = {-across.x, -across.y};
-                if (ownerAtPt(centre.x + across.x * 2.5, centre.y + across.y * 2.5) != q ||
-                    ownerAtPt(centre.x - across.x * 2.5, centre.y - across.y * 2.5) != o)
-                    continue;
-                const TabShape tab(r);
-                const double reach = std::max(length / 2, tab.depth()) + shoulder + 4;
-                const int c0 = std::max(0, static_cast<int>(centre.x - reach)),
-                          c1 = std::min(w - 1, static_cast<int>(centre.x + reach));
-                const int rr0 = std::max(0, static_cast<int>(centre.y - reach)),
-                          rr1 = std::min(h - 1, static_cast<int>(centre.y + reach));
-                // The head must lie whole on the picture and on q.
-                bool fits = true;
-                for (int a = 0; a < 48 && fits; ++a) {
-                    const double phi = 2 * kPiCut * a / 48;
-                    for (double rad : {r + 1.5, r * 0.5}) {
-                        const double u = rad * std::cos(phi), v = tab.centre + rad * std::sin(phi);
-                        const double x = centre.x + d.x * u + across.x * v,
-                                     y = centre.y + d.y * u + across.y * v;
-                        if (ownerAtPt(x, y) != q) fits = false;
-                    }
-                }
-                // And q goes on well beyond the blank, so that no thin bridge
-                // is left of it there.
-                for (double u : {-r, 0.0, r}) {
-                    for (double v = tab.depth(); v <= tab.depth() + kBeyondBlank && fits; v += 1) {
-                        const double x = centre.x + d.x * u + across.x * v,
-                                     y = centre.y + d.y * u + across.y * v;
-                        const int k = ownerAtPt(x, y);
-                        if (k != q && k != 0) fits = false;
-                    }
-                }
-                if (!fits) continue;
-                changed.clear();
-                Box grownO = boxes[o - 1], grownQ = boxes[q - 1];
-                for (int rr = rr0; rr <= rr1; ++rr) {
-                    for (int c = c0; c <= c1; ++c) {
-                        const size_t i = static_cast<size_t>(rr) * w + c;
-                        if (own[i] != o && own[i] != q) continue;
-                        const double px = c + 0.5 - centre.x, py = rr + 0.5 - centre.y;
-                        const double u = px * d.x + py * d.y, v = px * across.x + py * across.y;
-                        int want = own[i];
-                        if (tab.contains(u, v)) {
-                            want = o;
-                        } else if (shoulder > 0 && std::abs(u) < length / 2 - 1 &&
-                                   std::abs(v) <= shoulder + 2) {
-                            const double s = std::sin(2 * kPiCut * u / length);
-                            want = v < -shoulder * s * s ? o : q;
-                        }
-                        if (want == own[i]) continue;
-                        changed.push_back({static_cast<int>(i), own[i]});
-                        (want == o ? grownO : grownQ).add(b.left + c, b.top() - 1 - rr);
-                    }
-                }
-                if (changed.empty() || !canHold(o - 1, grownO) || !canHold(q - 1, grownQ)) continue;
-                const int e = kSpurSquare - 1;
-                auto lossNear = [&](int piece) {
-                    return spurLoss(own, w, h, piece, c0 - e, rr0 - e, c1 + e, rr1 + e);
-                };
-                const int beforeO = lossNear(o), beforeQ = lossNear(q);
-                const Box keepO = boxes[o - 1], keepQ = boxes[q - 1];
-                for (auto& [i, from] : changed) {
-                    const int to = from == o ? q : o;
-                    own[i] = static_cast<uint8_t>(to);
-                    --count[from], ++count[to];
-                }
-                boxes[o - 1] = grownO, boxes[q - 1] = grownQ;
-                const int afterO = loss[o] + lossNear(o) - beforeO,
-                          afterQ = loss[q] + lossNear(q) - beforeQ;
-                if (afterO <= kSpurShare * count[o] && afterQ <= kSpurShare * count[q] &&
-                    connected(q) && connected(o)) {
-                    loss[o] = afterO, loss[q] = afterQ;
-                    placed = true;
-                    break;
-                }
-                for (auto& [i, from] : changed) {
-                    --count[own[i]], ++count[from];
-                    own[i] = from;
-                }
-                boxes[o - 1] = keepO, boxes[q - 1] = keepQ;
-            }
+        // The tab stands on the border point nearest the middle of the edge;
+        // where it cannot, a little to either side, without shoulders.
+        for (double shift : {0.0, -0.125, 0.125}) {
             if (placed) break;
+            const double umid = (umin + umax) / 2 + shift * length;
+            Pt centre{mx, my};
+            double best = 1e9;
+            for (const Pt& p : pts) {
+                const double u = (p.x - mx) * d.x + (p.y - my) * d.y;
+                if (std::abs(u - umid) < best) best = std::abs(u - umid), centre = p;
+            }
+            for (double shrink : kTabShrink) {
+                const double r = r0 * shrink;
+                if (r < kTabMinRadius * 0.99 && shrink != 1.0) break;
+                // Each side with the shoulders, then each side without them: a
+                // shoulder near where three pieces meet can cut a corner off.
+                for (int t = shift == 0 ? 0 : 2; t < 4 && !placed; ++t) {
+                    const int o = sides[(firstSide + t) % 2][0], q = sides[(firstSide + t) % 2][1];
+                    const double dip = t < 2 ? shoulder : 0;
+                    // v runs from o into q.
+                    Pt across = nrm;
+                    auto ownerAtPt = [&](double x, double y) {
+                        const int c = static_cast<int>(std::floor(x)),
+                                  rr = static_cast<int>(std::floor(y));
+                        if (c < 0 || rr < 0 || c >= w || rr >= h) return 0;
+                        return static_cast<int>(own[static_cast<size_t>(rr) * w + c]);
+                    };
+                    if (ownerAtPt(centre.x + across.x * 2.5, centre.y + across.y * 2.5) != q)
+                        across = {-across.x, -across.y};
+                    if (ownerAtPt(centre.x + across.x * 2.5, centre.y + across.y * 2.5) != q ||
+                        ownerAtPt(centre.x - across.x * 2.5, centre.y - across.y * 2.5) != o)
+                        continue;
+                    const TabShape tab(r);
+                    const double reach = std::max(length / 2, tab.depth()) + dip + 4;
+                    const int c0 = std::max(0, static_cast<int>(centre.x - reach)),
+                              c1 = std::min(w - 1, static_cast<int>(centre.x + reach));
+                    const int rr0 = std::max(0, static_cast<int>(centre.y - reach)),
+                              rr1 = std::min(h - 1, static_cast<int>(centre.y + reach));
+                    // The head must lie whole on the picture and on q.
+                    bool fits = true;
+                    for (int a = 0; a < 48 && fits; ++a) {
+                        const double phi = 2 * kPiCut * a / 48;
+                        for (double rad : {r + 1.5, r * 0.5}) {
+                            const double u = rad * std::cos(phi),
+                                         v = tab.centre + rad * std::sin(phi);
+                            const double x = centre.x + d.x * u + across.x * v,
+                                         y = centre.y + d.y * u + across.y * v;
+                            if (ownerAtPt(x, y) != q) fits = false;
+                        }
+                    }
+                    // And q goes on well beyond the blank, so that no thin bridge
+                    // is left of it there.
+                    for (double u : {-r, 0.0, r}) {
+                        for (double v = tab.depth(); v <= tab.depth() + kBeyondBlank && fits;
+                             v += 1) {
+                            const double x = centre.x + d.x * u + across.x * v,
+                                         y = centre.y + d.y * u + across.y * v;
+                            const int k = ownerAtPt(x, y);
+                            if (k != q && k != 0) fits = false;
+                        }
+                    }
+                    if (!fits) continue;
+                    changed.clear();
+                    Box grownO = boxes[o - 1], grownQ = boxes[q - 1];
+                    for (int rr = rr0; rr <= rr1; ++rr) {
+                        for (int c = c0; c <= c1; ++c) {
+                            const size_t i = static_cast<size_t>(rr) * w + c;
+                            if (own[i] != o && own[i] != q) continue;
+                            const double px = c + 0.5 - centre.x, py = rr + 0.5 - centre.y;
+                            const double u = px * d.x + py * d.y, v = px * across.x + py * across.y;
+                            int want = own[i];
+                            if (tab.contains(u, v)) {
+                                want = o;
+                            } else if (dip > 0 && std::abs(u) < length / 2 - 1 &&
+                                       std::abs(v) <= dip + 2) {
+                                const double s = std::sin(2 * kPiCut * u / length);
+                                want = v < -dip * s * s ? o : q;
+                            }
+                            if (want == own[i]) continue;
+                            changed.push_back({static_cast<int>(i), own[i]});
+                            (want == o ? grownO : grownQ).add(b.left + c, b.top() - 1 - rr);
+                        }
+                    }
+                    if (changed.empty() || !canHold(o - 1, grownO) || !canHold(q - 1, grownQ))
+                        continue;
+                    const int e = kSpurSquare - 1;
+                    auto lossNear = [&](int piece) {
+                        return spurLoss(own, w, h, piece, c0 - e, rr0 - e, c1 + e, rr1 + e);
+                    };
+                    const int beforeO = lossNear(o), beforeQ = lossNear(q);
+                    const Box keepO = boxes[o - 1], keepQ = boxes[q - 1];
+                    for (auto& [i, from] : changed) {
+                        const int to = from == o ? q : o;
+                        own[i] = static_cast<uint8_t>(to);
+                        --count[from], ++count[to];
+                    }
+                    boxes[o - 1] = grownO, boxes[q - 1] = grownQ;
+                    const int afterO = loss[o] + lossNear(o) - beforeO,
+                              afterQ = loss[q] + lossNear(q) - beforeQ;
+                    if (afterO <= kSpurShare * count[o] && afterQ <= kSpurShare * count[q] &&
+                        connected(q) && connected(o)) {
+                        loss[o] = afterO, loss[q] = afterQ;
+                        placed = true;
+                        break;
+                    }
+                    for (auto& [i, from] : changed) {
+                        --count[own[i]], ++count[from];
+                        own[i] = from;
+                    }
+                    boxes[o - 1] = keepO, boxes[q - 1] = keepQ;
+                }
+                if (placed) break;
+            }
         }
     }
 }
