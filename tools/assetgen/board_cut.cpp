@@ -464,6 +464,7 @@ void addTabs(LevelCut& cut, int n, uint32_t seed,
         return reached == count[q];
     };
     std::vector<std::pair<int, uint8_t>> changed;
+    std::vector<uint8_t> desired;
     for (const auto& [pair, pts] : borders) {
         // The edge's line: through the border points' centroid along their
         // principal direction.
@@ -559,20 +560,55 @@ void addTabs(LevelCut& cut, int n, uint32_t seed,
                     if (!fits) continue;
                     changed.clear();
                     Box grownO = boxes[o - 1], grownQ = boxes[q - 1];
+                    const int rw = c1 - c0 + 1;
+                    desired.assign(static_cast<size_t>(rw) * (rr1 - rr0 + 1), 0);
+                    auto wantAt = [&](int c, int rr) -> int {
+                        if (c < 0 || rr < 0 || c >= w || rr >= h) return 0;
+                        if (c < c0 || c > c1 || rr < rr0 || rr > rr1)
+                            return own[static_cast<size_t>(rr) * w + c];
+                        return desired[static_cast<size_t>(rr - rr0) * rw + c - c0];
+                    };
                     for (int rr = rr0; rr <= rr1; ++rr) {
                         for (int c = c0; c <= c1; ++c) {
                             const size_t i = static_cast<size_t>(rr) * w + c;
-                            if (own[i] != o && own[i] != q) continue;
-                            const double px = c + 0.5 - centre.x, py = rr + 0.5 - centre.y;
-                            const double u = px * d.x + py * d.y, v = px * across.x + py * across.y;
                             int want = own[i];
-                            if (tab.contains(u, v)) {
-                                want = o;
-                            } else if (dip > 0 && std::abs(u) < length / 2 - 1 &&
-                                       std::abs(v) <= dip + 2) {
-                                const double s = std::sin(2 * kPiCut * u / length);
-                                want = v < -dip * s * s ? o : q;
+                            if (own[i] == o || own[i] == q) {
+                                const double px = c + 0.5 - centre.x, py = rr + 0.5 - centre.y;
+                                const double u = px * d.x + py * d.y,
+                                             v = px * across.x + py * across.y;
+                                if (tab.contains(u, v)) {
+                                    want = o;
+                                } else if (dip > 0 && std::abs(u) < length / 2 - 1 &&
+                                           std::abs(v) <= dip + 2) {
+                                    const double s = std::sin(2 * kPiCut * u / length);
+                                    want = v < -dip * s * s ? o : q;
+                                }
                             }
+                            desired[static_cast<size_t>(rr - rr0) * rw + c - c0] =
+                                static_cast<uint8_t>(want);
+                        }
+                    }
+                    // Where the new line crosses the old one's pixel steps it
+                    // can leave single pixels apart; they join the other side.
+                    for (int pass = 0; pass < 2; ++pass) {
+                        for (int rr = rr0; rr <= rr1; ++rr) {
+                            for (int c = c0; c <= c1; ++c) {
+                                uint8_t& k = desired[static_cast<size_t>(rr - rr0) * rw + c - c0];
+                                if (k != o && k != q) continue;
+                                const int other = k == o ? q : o;
+                                int same = 0, beside = 0;
+                                for (auto [dc, dr] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                                    const int n4 = wantAt(c + dc, rr + dr);
+                                    same += n4 == k, beside += n4 == other;
+                                }
+                                if (same <= 1 && beside >= 2) k = static_cast<uint8_t>(other);
+                            }
+                        }
+                    }
+                    for (int rr = rr0; rr <= rr1; ++rr) {
+                        for (int c = c0; c <= c1; ++c) {
+                            const size_t i = static_cast<size_t>(rr) * w + c;
+                            const int want = desired[static_cast<size_t>(rr - rr0) * rw + c - c0];
                             if (want == own[i]) continue;
                             changed.push_back({static_cast<int>(i), own[i]});
                             (want == o ? grownO : grownQ).add(b.left + c, b.top() - 1 - rr);
