@@ -864,7 +864,7 @@ TEST_F(PackTest, MusicLoopsWithoutAGap) {
 
 TEST(PackGeneration, IsDeterministic) {
     // One level's files, fixed art of each kind, a spoken and a synthesized
-    // sound, a particle file: made twice with different thread counts, and
+    // sound, a particle file: made twice, with 1 and 8 threads, and
     // compared with the pack the build made in another process.
     const std::vector<std::string> subset = {"dog.png",
                                              "d_piece_1.png",
@@ -883,7 +883,7 @@ TEST(PackGeneration, IsDeterministic) {
     for (size_t i = 0; i < dirs.size(); ++i) {
         assetgen::PackOptions opts;
         opts.outDir = dirs[i].string();
-        opts.jobs = i == 0 ? 1 : 4;
+        opts.jobs = i == 0 ? 1 : 8;
         opts.only = subset;
         assetgen::PackReport report;
         std::string error;
