@@ -2,24 +2,37 @@
 //
 // The whole picture is drawn centred on the design point (388, 576) at scale
 // 1, so one picture pixel is one design point. Every pixel of the picture
-// belongs to the piece whose placed target (its design point plus its
+// first belongs to the piece whose placed target (its design point plus its
 // pixelTweak) is nearest to the pixel's centre among those whose image can
 // hold it at the height the drag wants (below) and within the tray's width;
-// failing that, the nearest within the tray's width; failing that, the
-// nearest. Ties go to the lower piece number. Where those reaches end, that
-// leaves strips a few pixels thin on the far piece, so a clean-up follows:
-// every part of a piece that lies in no 6 x 6 block of its own pixels, or
-// apart from its largest solid part, goes whole to the neighbour sharing the
-// longest border with it whose image can take it without breaking a drop
-// rule below; one that no neighbour can take widens into a solid band. Only
-// the few cells of pixels that no target stands close enough to come out
-// taller. A piece image is
-// centred exactly on its target, because a placed board piece is drawn with
-// anchor (0.5, 0.5) at its target mark's position, at scale 1: so texel
-// column c of piece i covers the design x range [tx - w/2 + c,
-// tx - w/2 + c + 1), and the pixel of the picture whose centre lies in it is
-// the one the texel copies. That makes the placed pieces cover every picture
-// pixel exactly once when drawn with nearest sampling.
+// failing that, within the height that keeps the drop slack; failing that,
+// to the target nearest in y within the tray's width (the few pixels that no
+// target stands close enough to, which make their piece taller than the
+// slack allows); failing that, the nearest. Ties go to the lower piece
+// number. Where those reaches end, that leaves strips a few pixels thin on
+// the far piece, so a clean-up follows: every part of a piece that lies in
+// no 9 x 9 block of its own pixels, or apart from its largest solid part,
+// goes whole to the neighbour sharing the longest border with it whose image
+// can take it without breaking a drop rule below; one that no neighbour can
+// take widens into a solid band.
+//
+// Then the pieces are made to interlock: every border that two pieces share
+// over at least 34 points gets one rounded tab of one piece, on a neck that
+// flares into the edge, fitting a blank of the other, the side drawn from
+// the level's seed; the edge dips gently away from the tab on either side.
+// Only the two pieces trade pixels, so the picture's outer edges stay
+// straight. A tab is left out, or made smaller or put on the other side,
+// where it would break a drop rule, split a piece, or leave a spur: an
+// opening of a piece's mask with a 9 x 9 square may take at most 0.9 % of
+// it.
+//
+// A piece image is centred exactly on its target, because a placed board
+// piece is drawn with anchor (0.5, 0.5) at its target mark's position, at
+// scale 1: so texel column c of piece i covers the design x range
+// [tx - w/2 + c, tx - w/2 + c + 1), and the pixel of the picture whose
+// centre lies in it is the one the texel copies. That makes the placed
+// pieces cover every picture pixel exactly once when drawn with nearest
+// sampling.
 //
 // The drop test (touch-up) accepts a drop when the probe, the tray piece at
 // scale 0.3, overlaps the target mark: |dx| <= (0.3 w + ms * 4) / 2 and
@@ -30,17 +43,19 @@
 // piece drawn exactly on its place puts the probe 0.4 h - L below the target.
 // So the height is what makes a drop that looks right count: h = 2.5 L puts
 // the probe on the target. Where the piece's own cell is taller than that,
-// the image is the smallest that holds the cell, and a drop that looks right
-// still counts while 0.25 h <= L + ms * 4 / 2.
+// the image is the smallest that holds the cell, and a drop off by 15 points
+// in any direction from where it looks placed still counts while
+// 0.25 h <= L + ms * 4 / 2 - 15; only pieces that must hold pixels farther
+// from every target than that grow taller.
 //
 // The mark is kept tiny because it is shared by every piece while some
 // targets stand only 29 points apart (food levels 1 to 4): there, the piece
 // images alone already allow nearly that much. The width, which does not
 // move the drawn piece against the probe, is padded with transparent texels
 // to a size whose tolerance is about 0.55 of the distance to the nearest
-// other target, so a drop within about half a piece of the target is right
-// and a drop on a neighbour's target is wrong. The padding stops where a tray
-// piece would grow wider than 170 points, the room between two tray slots.
+// other target, and at least 15 points, so a drop within about half a piece
+// of the target is right and a drop on a neighbour's target is wrong. The
+// padding stops where a tray piece would no longer fit its slot panel.
 #pragma once
 
 #include <cstdint>
