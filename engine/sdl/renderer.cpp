@@ -518,11 +518,20 @@ void SceneRenderer::prefetch(const std::vector<Node*>& order) {
     };
     size_t cores = std::max(1u, std::thread::hardware_concurrency());
     size_t helpers = std::min({cores, size_t(8), wanted.size()}) - 1;
-    std::vector<std::thread> threads;
+    // SDL threads, not std::thread: a failed decode sets SDL's error text,
+    // which SDL keeps per thread and frees only when one of its own threads
+    // ends.
+    auto run = [](void* data) -> int {
+        (*static_cast<decltype(work)*>(data))();
+        return 0;
+    };
+    std::vector<SDL_Thread*> threads;
     threads.reserve(helpers);
-    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    for (size_t i = 0; i < helpers; ++i) {
+        if (SDL_Thread* t = SDL_CreateThread(run, "decode", &work)) threads.push_back(t);
+    }
     work();
-    for (std::thread& t : threads) t.join();
+    for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
     for (size_t i = 0; i < wanted.size(); ++i) upload(wanted[i], decoded[i]);
 }
 
