@@ -32,9 +32,9 @@ int originTop(double ty, int h) {
 // Renderers do not all place a sprite's texels by sampling at pixel centres,
 // the rule above: one that cuts the sprite's box to whole pixels moves the
 // texels by up to a pixel. The two agree where the box's left and top
-// edges, in design points, lie in the first half of a point, so the sizes
-// are chosen for that: a piece drawn either way fills its cell exactly, with
-// no gap along a cut.
+// edges, in screen pixels (rows running down from design y 1024), lie in
+// the first half of a pixel, so the sizes are chosen for that: a piece drawn
+// either way fills its cell exactly, with no gap along a cut.
 double screenFraction(double edge) {
     return edge - std::floor(edge);
 }
@@ -66,7 +66,7 @@ int fitHeight(double ty, int minY, int maxY, int want) {
     int h = std::max(1, static_cast<int>(2 * std::max(ty - minY, maxY - ty)) - 2);
     auto holds = [&] { return originTop(ty, h) >= maxY && originTop(ty, h) - (h - 1) <= minY; };
     while (!holds()) ++h;
-    h = alignedSize(std::max(h, want), [ty](int n) { return ty + n / 2.0; });
+    h = alignedSize(std::max(h, want), [ty](int n) { return -(ty + n / 2.0); });
     while (!holds()) h += 2;
     return h;
 }
