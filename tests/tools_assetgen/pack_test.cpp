@@ -1,5 +1,5 @@
 // The pack the build wrote: its manifest agrees with the level tables and the
-// files, the placed pieces rebuild each picture exactly, drops are judged
+// files, the placed pieces rebuild each picture at any scale, drops are judged
 // sensibly with the image sizes, the particle and sound files are what their
 // names say, and generating again gives the same bytes.
 #include "tools/assetgen/pack.h"
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -199,8 +200,10 @@ TEST(ManifestText, ReadsBackTheNonFiniteNumbersItWrites) {
 // Draws the placed pieces as the renderer does at exact fit: a piece of
 // w x h pixels centred on (tx, ty) covers the design rectangle
 // [tx - w/2, tx + w/2] x [ty - h/2, ty + h/2], and each design pixel takes the
-// texel under its centre. Every pixel of the board must be covered exactly
-// once, with the picture's own colour, and no opaque texel may fall outside.
+// texel under its centre. Every pixel of the board must be covered, and only
+// with the picture's own colour. A pixel covered twice lies along a cut, next
+// to a pixel that one of its pieces covers alone, and no opaque texel lies
+// wholly outside the picture.
 TEST_F(PackTest, PlacedPiecesRebuildEveryPicture) {
     for (const auto& cat : manifest_->categories) {
         for (const auto& level : cat.levels) {
@@ -209,10 +212,15 @@ TEST_F(PackTest, PlacedPiecesRebuildEveryPicture) {
             const Image picture = image(level.picture);
             ASSERT_EQ(picture.width, cat.boardWidth);
             ASSERT_EQ(picture.height, cat.boardHeight);
+            const int w = picture.width, h = picture.height;
             const int top = cat.boardBottom + cat.boardHeight;
-            std::vector<int> covered(static_cast<size_t>(picture.width) * picture.height, 0);
+            // The pieces covering each pixel, as a bit set: piece numbers
+            // stay far below 64.
+            std::vector<uint64_t> covered(static_cast<size_t>(w) * h, 0);
             int wrongColour = 0, outside = 0;
-            for (const auto& p : level.pieces) {
+            for (size_t i = 0; i < level.pieces.size(); ++i) {
+                const auto& p = level.pieces[i];
+                ASSERT_LT(i, 64u);
                 const Image piece = image(p.image);
                 ASSERT_EQ(piece.width, p.width);
                 const double left = p.targetX - p.width / 2.0, upper = p.targetY + p.height / 2.0;
@@ -228,23 +236,133 @@ TEST_F(PackTest, PlacedPiecesRebuildEveryPicture) {
                         const int x = static_cast<int>(std::ceil(left + c - 0.5));
                         const int y = static_cast<int>(std::floor(upper - r - 0.5));
                         const int col = x - cat.boardLeft, row = top - 1 - y;
-                        if (col < 0 || row < 0 || col >= picture.width || row >= picture.height) {
+                        // A texel may reach past the picture's edge by less
+                        // than itself, showing the edge's own pixel.
+                        const double tx = left + c, ty = upper - r;
+                        if (tx + 1 <= cat.boardLeft || tx >= cat.boardLeft + w ||
+                            ty <= cat.boardBottom || ty - 1 >= top) {
                             ++outside;
                             continue;
                         }
-                        ++covered[static_cast<size_t>(row) * picture.width + col];
-                        const assetgen::Rgba& want = picture.at(col, row);
+                        const int clampedCol = std::clamp(col, 0, w - 1);
+                        const int clampedRow = std::clamp(row, 0, h - 1);
+                        const assetgen::Rgba& want = picture.at(clampedCol, clampedRow);
                         if (std::memcmp(&want, &t, sizeof t) != 0) ++wrongColour;
+                        if (col == clampedCol && row == clampedRow)
+                            covered[static_cast<size_t>(row) * w + col] |= uint64_t{1} << i;
                     }
                 }
             }
-            int gaps = 0, overlaps = 0;
-            for (int n : covered) gaps += n == 0, overlaps += n > 1;
+            auto at = [&](int col, int row) { return covered[static_cast<size_t>(row) * w + col]; };
+            int gaps = 0, overlapsAwayFromCuts = 0;
+            for (int row = 0; row < h; ++row) {
+                for (int col = 0; col < w; ++col) {
+                    const uint64_t here = at(col, row);
+                    if (here == 0) ++gaps;
+                    if ((here & (here - 1)) == 0) continue;
+                    // Covered twice: some 8-neighbour must be covered by one
+                    // of these pieces alone, so the overlap hugs a cut.
+                    bool alongCut = false;
+                    for (int dr = -1; dr <= 1 && !alongCut; ++dr) {
+                        for (int dc = -1; dc <= 1 && !alongCut; ++dc) {
+                            const int nc = col + dc, nr = row + dr;
+                            if (nc < 0 || nr < 0 || nc >= w || nr >= h) continue;
+                            const uint64_t there = at(nc, nr);
+                            alongCut = there != 0 && (there & (there - 1)) == 0 && (there & here);
+                        }
+                    }
+                    overlapsAwayFromCuts += !alongCut;
+                }
+            }
             EXPECT_EQ(gaps, 0);
-            EXPECT_EQ(overlaps, 0);
+            EXPECT_EQ(overlapsAwayFromCuts, 0);
             EXPECT_EQ(wrongColour, 0);
             EXPECT_EQ(outside, 0);
         }
+    }
+}
+
+// The board is not always drawn at exact fit: a window of another size, or
+// a banner that squeezes the layer in y, scales it, and the pieces' texel
+// grids then fall across screen pixels at every fraction. Each screen pixel
+// takes the texel under its centre, as a GPU's nearest sampling does, and
+// every screen pixel whose centre lies on the board must find an opaque
+// texel of some piece there, or the dark recess shows through along a cut.
+TEST_F(PackTest, PlacedPiecesLeaveNoGapWhenTheBoardIsScaled) {
+    struct View {
+        double scaleX, scaleY, offsetX, offsetY;  // screen = offset + scale * design
+    };
+    const View views[] = {
+        {0.5, 0.5, 0.25, 0.75}, {0.73, 0.73, 0.37, 0.11}, {0.911, 0.911, 0.5, 0.5},
+        {1, 0.951, 0, 0.43},    {1.37, 1.37, 0.61, 0.29}, {0.911, 0.911, 0.07, 0.93},
+    };
+    constexpr size_t kViews = std::size(views);
+    long total[kViews] = {};
+    int worst[kViews] = {};
+    for (const auto& cat : manifest_->categories) {
+        for (const auto& level : cat.levels) {
+            SCOPED_TRACE(level.picture);
+            std::vector<Image> pieces;
+            for (const auto& p : level.pieces) pieces.push_back(image(p.image));
+            const double boardLeft = cat.boardLeft, boardRight = cat.boardLeft + cat.boardWidth;
+            const double boardBottom = cat.boardBottom,
+                         boardTop = cat.boardBottom + cat.boardHeight;
+            for (size_t k = 0; k < kViews; ++k) {
+                const View& v = views[k];
+                // Screen rows run down from design y 1024.
+                const auto screenX = [&](double x) { return v.offsetX + v.scaleX * x; };
+                const auto screenY = [&](double y) { return v.offsetY + v.scaleY * (1024 - y); };
+                const int x0 = static_cast<int>(std::floor(screenX(boardLeft)));
+                const int y0 = static_cast<int>(std::floor(screenY(boardTop)));
+                const int cols = static_cast<int>(std::ceil(screenX(boardRight))) - x0 + 1;
+                const int rows = static_cast<int>(std::ceil(screenY(boardBottom))) - y0 + 1;
+                std::vector<char> hit(static_cast<size_t>(cols) * rows, 0);
+                for (size_t i = 0; i < pieces.size(); ++i) {
+                    const auto& p = level.pieces[i];
+                    const Image& piece = pieces[i];
+                    const double left = p.targetX - p.width / 2.0;
+                    const double upper = p.targetY + p.height / 2.0;
+                    const int c0 = std::max(0, static_cast<int>(std::floor(screenX(left))) - x0);
+                    const int c1 = std::min(
+                        cols - 1, static_cast<int>(std::ceil(screenX(left + p.width))) - x0);
+                    const int r0 = std::max(0, static_cast<int>(std::floor(screenY(upper))) - y0);
+                    const int r1 = std::min(
+                        rows - 1, static_cast<int>(std::ceil(screenY(upper - p.height))) - y0);
+                    for (int r = r0; r <= r1; ++r) {
+                        const double y = 1024 - ((y0 + r + 0.5) - v.offsetY) / v.scaleY;
+                        const int tr = static_cast<int>(std::floor(upper - y));
+                        if (tr < 0 || tr >= piece.height) continue;
+                        for (int c = c0; c <= c1; ++c) {
+                            const double x = ((x0 + c + 0.5) - v.offsetX) / v.scaleX;
+                            const int tc = static_cast<int>(std::floor(x - left));
+                            if (tc < 0 || tc >= piece.width) continue;
+                            if (piece.at(tc, tr).a != 0) hit[static_cast<size_t>(r) * cols + c] = 1;
+                        }
+                    }
+                }
+                int uncovered = 0;
+                for (int r = 0; r < rows; ++r) {
+                    const double y = 1024 - ((y0 + r + 0.5) - v.offsetY) / v.scaleY;
+                    if (y < boardBottom || y >= boardTop) continue;
+                    for (int c = 0; c < cols; ++c) {
+                        const double x = ((x0 + c + 0.5) - v.offsetX) / v.scaleX;
+                        if (x < boardLeft || x >= boardRight) continue;
+                        uncovered += !hit[static_cast<size_t>(r) * cols + c];
+                    }
+                }
+                EXPECT_EQ(uncovered, 0) << "at scale " << v.scaleX << " x " << v.scaleY
+                                        << ", offset " << v.offsetX << ", " << v.offsetY;
+                total[k] += uncovered;
+                worst[k] = std::max(worst[k], uncovered);
+            }
+        }
+    }
+    for (size_t k = 0; k < kViews; ++k) {
+        std::printf(
+            "scale %.3f x %.3f, offset %.2f, %.2f: %ld uncovered screen pixels, at most %d "
+            "on one board\n",
+            views[k].scaleX, views[k].scaleY, views[k].offsetX, views[k].offsetY, total[k],
+            worst[k]);
     }
 }
 

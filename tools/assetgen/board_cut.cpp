@@ -50,9 +50,12 @@ int alignedSize(int n, Edge edge) {
     return misalignment(edge(n)) < 0.49 ? n : n + 1;
 }
 
+// An image holds a pixel when the texels cover the pixel's whole square, not
+// just its centre: the texel past a pixel that straddles the image's edge
+// would have to be opaque, and there is none.
 int fitWidth(double tx, int minX, int maxX, int want) {
     int w = std::max(1, static_cast<int>(2 * std::max(tx - minX, maxX - tx)) - 2);
-    auto holds = [&] { return originX(tx, w) <= minX && originX(tx, w) + w - 1 >= maxX; };
+    auto holds = [&] { return tx - w / 2.0 <= minX && tx + w / 2.0 >= maxX + 1; };
     while (!holds()) ++w;
     w = alignedSize(std::max(w, want), [tx](int n) { return tx - n / 2.0; });
     while (!holds()) w += 2;
@@ -64,7 +67,7 @@ int fitWidth(double tx, int minX, int maxX, int want) {
 // against the probe.
 int fitHeight(double ty, int minY, int maxY, int want) {
     int h = std::max(1, static_cast<int>(2 * std::max(ty - minY, maxY - ty)) - 2);
-    auto holds = [&] { return originTop(ty, h) >= maxY && originTop(ty, h) - (h - 1) <= minY; };
+    auto holds = [&] { return ty + h / 2.0 >= maxY + 1 && ty - h / 2.0 <= minY; };
     while (!holds()) ++h;
     h = alignedSize(std::max(h, want), [ty](int n) { return -(ty + n / 2.0); });
     while (!holds()) h += 2;

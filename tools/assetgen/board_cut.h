@@ -30,9 +30,13 @@
 // piece is drawn with anchor (0.5, 0.5) at its target mark's position, at
 // scale 1: so texel column c of piece i covers the design x range
 // [tx - w/2 + c, tx - w/2 + c + 1), and the pixel of the picture whose
-// centre lies in it is the one the texel copies. That makes the placed
-// pieces cover every picture pixel exactly once when drawn with nearest
-// sampling.
+// centre lies in it is the one the texel copies. The texel is opaque when
+// that range, with its row's, overlaps any pixel of the piece, so the placed
+// pieces cover every point of the picture at any scale and offset: each
+// piece's pixels lie wholly inside its image, and neighbours overlap by under
+// a texel along their cuts, where both show the same picture. On the
+// picture's outer edge a texel may reach past it by less than one texel,
+// showing the edge pixel.
 //
 // The drop test (touch-up) accepts a drop when the probe, the tray piece at
 // scale 0.3, overlaps the target mark: |dx| <= (0.3 w + ms * 4) / 2 and

@@ -681,14 +681,35 @@ Image cutPieceImage(const Image& picture, const LevelCut& cut, int piece) {
     const PieceCut& p = cut.pieces[piece - 1];
     Image out(p.width, p.height);
     const BoardRect& b = cut.board;
+    // A texel is opaque wherever its square touches the piece, not only where
+    // its centre does: once the board is scaled, or squeezed under a banner,
+    // a screen pixel samples the texel grids of two neighbours at different
+    // fractions, and centre-only masks leave points near a cut in a
+    // transparent texel of both. The overlap this gives along a cut, under a
+    // texel wide, shows the same picture on both sides. The same holds at the
+    // picture's outer edge, so the texels there may reach past it by less
+    // than one texel rather than let the recess show through.
+    const double left = static_cast<double>(p.target.x) - p.width / 2.0;
+    const double upper = static_cast<double>(p.target.y) + p.height / 2.0;
+    auto owns = [&](int x0, int x1, int y0, int y1) {
+        for (int y = std::max(y0, b.bottom); y <= std::min(y1, b.top() - 1); ++y) {
+            const int row = b.top() - 1 - y;
+            for (int x = std::max(x0, b.left); x <= std::min(x1, b.left + b.width - 1); ++x)
+                if (cut.ownerAt(x - b.left, row) == piece) return true;
+        }
+        return false;
+    };
     for (int r = 0; r < p.height; ++r) {
-        const int designY = p.texelOriginTop - r;
-        const int row = b.top() - 1 - designY;
-        if (row < 0 || row >= b.height) continue;
+        // The design pixels this texel row's square overlaps.
+        const int y0 = static_cast<int>(std::floor(upper - r - 1));
+        const int y1 = static_cast<int>(std::ceil(upper - r)) - 1;
+        const int row = std::clamp(b.top() - 1 - (p.texelOriginTop - r), 0, b.height - 1);
         for (int c = 0; c < p.width; ++c) {
-            const int col = p.texelOriginX + c - b.left;
-            if (col < 0 || col >= b.width) continue;
-            if (cut.ownerAt(col, row) == piece) out.at(c, r) = picture.at(col, row);
+            const int x0 = static_cast<int>(std::floor(left + c));
+            const int x1 = static_cast<int>(std::ceil(left + c + 1)) - 1;
+            if (!owns(x0, x1, y0, y1)) continue;
+            const int col = std::clamp(p.texelOriginX + c - b.left, 0, b.width - 1);
+            out.at(c, r) = picture.at(col, row);
         }
     }
     return out;
