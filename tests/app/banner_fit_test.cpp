@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ads/bannerly.h"
-#include "platform/desktop/simulated_ad_sdk.h"
 #include "app/design_space.h"
 #include "app/game_app.h"
 #include "app/progress.h"
@@ -18,6 +17,7 @@
 #include "engine/services/audio.h"
 #include "engine/services/java_bridge.h"
 #include "engine/services/trace.h"
+#include "platform/desktop/simulated_ad_sdk.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/simulated_ad_sdk.h"
 #include "app/game_app.h"
 #include "app/progress.h"
 #include "engine/core/director.h"
@@ -20,6 +19,7 @@
 #include "engine/services/java_bridge.h"
 #include "engine/services/json.h"
 #include "engine/services/settings.h"
+#include "platform/desktop/simulated_ad_sdk.h"
 
 class ScreenTest : public ::testing::Test {
   public:
