@@ -408,6 +408,17 @@ SDL_Surface* decodeSurface(const Texture& texture, Uint32 format) {
 
 }  // namespace
 
+bool SceneRenderer::isSoftware() {
+    if (software_ == 0) {
+        SDL_RendererInfo info;
+        software_ =
+            SDL_GetRendererInfo(renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0
+                ? 1
+                : 2;
+    }
+    return software_ == 1;
+}
+
 Uint32 SceneRenderer::textureFormat() {
     if (format_ == 0) format_ = preferredFormat(renderer_);
     return format_;
@@ -553,8 +564,16 @@ void SceneRenderer::drawQuad(SDL_Texture* texture, const SDL_Rect& src, const Re
     SDL_SetTextureBlendMode(texture, blend);
 
     float dot = u.x * v.x + u.y * v.y;
-    if (std::fabs(dot) > 1e-4f * lu * lv) {
-        // Skewed: only triangles can show it.
+    const bool skewed = std::fabs(dot) > 1e-4f * lu * lv;
+    // SDL's software renderer cuts a copied box to whole pixels, each box
+    // on its own, so two resampled pieces that meet along a cut can open a
+    // one-pixel gap between them. Triangles sample every pixel at its
+    // centre, as a GPU does; a box copied texel for texel keeps the blit.
+    const bool resampled = std::fabs(lu - static_cast<float>(src.w)) > 1e-3f ||
+                           std::fabs(lv - static_cast<float>(src.h)) > 1e-3f || u.y != 0 ||
+                           u.x <= 0 || v.y <= 0;
+    if (skewed || (resampled && isSoftware())) {
+        // Skewed (only triangles can show it), or resampled in software.
         int tw = 0, th = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
         Vec2 bottomRight = topRight + v;

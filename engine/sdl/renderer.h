@@ -168,6 +168,9 @@ class SceneRenderer {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     Uint32 format_ = 0;
+    /// 0 not yet asked, 1 SDL's software renderer, 2 any other.
+    int software_ = 0;
+    bool isSoftware();
     uint64_t prefetched_ = ~uint64_t(0);
     int releaseListener_ = 0;
     std::vector<uint32_t> signature_;

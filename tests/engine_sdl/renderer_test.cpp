@@ -194,6 +194,35 @@ TEST_F(RendererTest, SkewedTransformIsDrawnAsItsParallelogram) {
     EXPECT_EQ(at(384 - 80, 512 - 24), kBlackRgb);
 }
 
+// Sprites that meet edge to edge (puzzle pieces on the board) leave no
+// pixel between them at any scale: a box rounded to whole pixels on its own
+// would open a gap wherever the rounding of neighbours differs.
+TEST_F(RendererTest, SpritesThatMeetLeaveNoGapWhenScaled) {
+    for (Vec2 scale : {Vec2{1.13f, 0.951f}, Vec2{0.911f, 1.37f}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale.x << " x " << scale.y);
+        scene = Scene::create();
+        Node* board = scene->addChild(Node::create());
+        board->setScaleX(scale.x);
+        board->setScaleY(scale.y);
+        for (int i = 0; i < 12; ++i) {
+            for (int j = 0; j < 6; ++j) {
+                Sprite* s = add("red.png", 40.3f + 40 * i, 100.7f + 40 * j, board);
+                s->setAnchorPoint({0, 0});
+            }
+        }
+        draw();
+        int gaps = 0;
+        const float x0 = 40.3f * scale.x, x1 = (40.3f + 480) * scale.x;
+        const float y0 = 100.7f * scale.y, y1 = (100.7f + 240) * scale.y;
+        for (int px = static_cast<int>(x0 / 2) + 2; px < static_cast<int>(x1 / 2) - 2; ++px) {
+            for (int py = static_cast<int>((1024 - y1) / 2) + 2;
+                 py < static_cast<int>((1024 - y0) / 2) - 2; ++py)
+                gaps += rgb(canvas->pixel(px, py)) != 0xFF0000u;
+        }
+        EXPECT_EQ(gaps, 0);
+    }
+}
+
 TEST_F(RendererTest, ASkewedQuadFarLargerThanItsTextureKeepsEveryTexelInPlace) {
     // Large enough on the output that the software renderer's integer
     // texture interpolation would overflow if it were drawn as two triangles.
