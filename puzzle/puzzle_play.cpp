@@ -156,7 +156,7 @@ void PuzzleScene::pick(Vec2 p) {
     if (k == 0) return;
     playEffect("tools_picked.mp3");
     if (movesLeft < 1) {
-        if (popupLayer->getScale() == designScale() * 0 && movesPopupState == 0) {
+        if (isPopupClosed(popupLayer) && movesPopupState == 0) {
             movesPopupState = 1;
             scheduleOnce(&PuzzleScene::LayerManage, 0.1f);
         }

@@ -36,17 +36,15 @@ void PuzzleScene::buildPopupLayer() {
 }
 
 bool PuzzleScene::popupClosed() const {
-    return popupLayer->getScale() == designScale() * 0 && coinsPopupState == 0 &&
-           movesPopupState == 0;
+    return isPopupClosed(popupLayer) && coinsPopupState == 0 && movesPopupState == 0;
 }
 
 bool PuzzleScene::popupShown() const {
-    return popupLayer->getScale() == designScale() &&
-           (coinsPopupState == 2 || movesPopupState == 2);
+    return isPopupOpen(popupLayer) && (coinsPopupState == 2 || movesPopupState == 2);
 }
 
 void PuzzleScene::requestCoinsPopup() {
-    if (popupLayer->getScale() == designScale() * 0 && coinsPopupState == 0) {
+    if (isPopupClosed(popupLayer) && coinsPopupState == 0) {
         coinsPopupState = 1;
         scheduleOnce(&PuzzleScene::LayerManage, 0.1f);
     }

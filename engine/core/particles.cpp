@@ -242,10 +242,6 @@ std::shared_ptr<const ParticleSystem::Description> describe(const std::string& p
 
 }  // namespace
 
-void ParticleSystem::clearDescriptionCache() {
-    descriptionCache().clear();
-}
-
 std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
     auto p = std::make_unique<ParticleSystem>();
     p->init();

@@ -116,9 +116,6 @@ class ParticleSystem : public Node {
     /// left, and not endless. Its buffers are given back.
     bool isFinished() const { return finished_; }
 
-    /// Forgets the parsed plists (the next create reads its file again).
-    static void clearDescriptionCache();
-
     /// A parsed plist (settings and embedded image), shared.
     struct Description;
 

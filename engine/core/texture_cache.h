@@ -113,7 +113,6 @@ class TextureCache {
     /// Bytes of pixels held (width × height × 4 per resident texture).
     size_t residentBytes() const { return residentBytes_; }
     void setByteBudget(size_t bytes);
-    size_t byteBudget() const { return budget_; }
     /// Changes whenever a texture is added or released: while it stays the
     /// same, a backend that holds every texture a frame needs still does.
     uint64_t generation() const { return generation_; }

@@ -25,7 +25,6 @@ class TraceWriter {
     /// False when a line was lost or the file could not be closed cleanly.
     bool close();
     bool isOpen() const { return file_ != nullptr; }
-    bool failed() const { return failed_; }
 
   private:
     void fail();

@@ -187,13 +187,16 @@ static CheckResult checkDatabase(sqlite3* db) {
 // write that is rolled back: it needs the journal beside the file, which a
 // read-only folder refuses, and leaves the file as it was.
 // A database busy in another program is not unwritable, only late.
+// Failures that say the file takes no writes at all, as against a moment's
+// lock held by another program (busy), which a later write gets past.
+static bool unwritable(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+           primary == SQLITE_FULL || primary == SQLITE_PERM;
+}
+
 static std::string writeProblem(sqlite3* db) {
     if (sqlite3_db_readonly(db, "main") == 1) return "the file is read-only";
-    auto unwritable = [](int rc) {
-        int primary = rc & 0xff;
-        return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
-               primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_PERM;
-    };
     int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return unwritable(rc) ? sqlite3_errmsg(db) : "";
     std::string why;
@@ -332,7 +335,7 @@ void UserDefault::write(std::string_view key, const char* type, int64_t value) {
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
     if (why.empty()) return;
-    if (inMemory_) {
+    if (inMemory_ || !unwritable(rc)) {
         log(LogPriority::error, kTag, "cannot store key \"" + std::string(key) + "\": " + why);
         return;
     }

@@ -280,6 +280,26 @@ TEST_F(Settings, TheWriteProbeLeavesAWritableDatabaseAsItWas) {
     EXPECT_FALSE(fs::exists(path_ + "-journal"));
 }
 
+// Another program holding the file for a moment (a player's sqlite3 shell)
+// costs the write it blocks, not every write after it.
+TEST_F(Settings, AWriteBlockedByAnotherProgramLeavesTheStoreOnItsFile) {
+    UserDefault store;
+    ASSERT_TRUE(store.open(path_));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        engine::LogCapture log;
+        store.setIntegerForKey("CoinScore", 1);  // waits out the busy timeout, then fails
+        EXPECT_EQ(log.count("cannot store key"), 1u);
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.setIntegerForKey("CoinScore", 2);
+    store.close();
+    EXPECT_EQ(rows(), std::vector<std::string>{"CoinScore|int|2"});
+}
+
 TEST_F(Settings, UnopenableLocationFallsBackToMemoryAndSaysSo) {
     writeFile((dir_ / "file").string(), "not a folder");
     engine::LogCapture log;

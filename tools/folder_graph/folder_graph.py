@@ -119,9 +119,13 @@ def broken_rules(edges):
             rel, included = uses[0]
             if source.startswith("engine") and not target.startswith("engine"):
                 problems.append(f"{rel} includes {included}: the engine includes no game header")
-            if is_game(source) and target.startswith("engine") and \
-                    included.startswith("engine/headless/"):
-                problems.append(f"{rel} includes {included}: the game stays out of the harness")
+            # Every include counts here: with engine/ as one folder, the
+            # first one into it is seldom the harness.
+            if is_game(source) and target.startswith("engine"):
+                for rel_h, included_h in uses:
+                    if included_h.startswith("engine/headless/"):
+                        problems.append(
+                            f"{rel_h} includes {included_h}: the game stays out of the harness")
             if source.startswith("platform") and target.startswith("tools"):
                 problems.append(f"{rel} includes {included}: the program includes nothing of tools/")
     return problems

@@ -113,7 +113,7 @@ def manifest(assets):
         return json.load(f)
 
 
-def solve(run, cat, level_info, drag_lift, misses=0):
+def solve(run, level_info, drag_lift, misses=0):
     """Plays a level as the tests do: slots fill in deal order."""
     slots = {1: 193, 2: 370, 3: 597}
     deal = level_info["dealOrder"]
@@ -175,7 +175,6 @@ def compose(args):
     r.add("dump")
     r.tap("categoryTile[2]", 2)
     r.add("dump")
-    nodes, _ = r.nodes()
     r.tap("categoryTile[6]", 2)
     r.add("dump", "key", "wait 1.5", "dump")
     runs.append(r)
@@ -203,7 +202,7 @@ def compose(args):
         r.add("dump")
         r.tap("levelButton[1]", 0.1)
         lift = args.lift.get(k, 0)
-        solve(r, k, lv, lift, misses=(k - 1) % 3 * 3)
+        solve(r, lv, lift, misses=(k - 1) % 3 * 3)
         r.add("wait 2", "dump")
         nodes, _ = r.nodes()
         if "nextButton" in nodes:
@@ -228,11 +227,8 @@ def compose(args):
             if "previewCloseHit" in nodes:
                 r.tap("previewCloseHit", 1.5)
     r.add("key", "wait 1.5", "dump")
-    nodes, _ = r.nodes()
-    for name in sorted(nodes):
-        if "no" in name.lower() and "button" in name.lower():
-            r.tap(name, 1.5)
-            break
+    # The leave popup's "no" closes it again.
+    r.tap("noButton", 1.5)
     r.add("dump")
     # Out of moves: wrong drops until the budget ends.
     lv = c1["levels"][0]
