@@ -183,7 +183,17 @@ void TextureCache::removeAllTextures() {
     }
     textures_.clear();
     failed_.clear();
-    std::erase_if(orphans_, [](const std::unique_ptr<Texture>& t) { return t->users <= 0; });
+    dropUnusedOrphans();
+}
+
+void TextureCache::dropUnusedOrphans() {
+    // An orphan drawn again after the cache forgot it was made resident
+    // again: it gives its pixels and the backend's copy back before it goes.
+    std::erase_if(orphans_, [this](const std::unique_ptr<Texture>& t) {
+        if (t->users > 0) return false;
+        release(t.get());
+        return true;
+    });
 }
 
 void TextureCache::markResident(Texture* texture) {
@@ -211,6 +221,7 @@ void TextureCache::release(Texture* texture) {
 void TextureCache::releaseUnused() {
     for (auto& [key, texture] : textures_)
         if (texture->resident && texture->users <= 0) release(texture.get());
+    dropUnusedOrphans();
 }
 
 void TextureCache::setByteBudget(size_t bytes) {

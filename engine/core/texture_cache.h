@@ -137,6 +137,9 @@ class TextureCache {
     }
 
   private:
+    /// Frees and forgets the orphans (textures the cache forgot while a node
+    /// still held them) that nothing holds any more.
+    void dropUnusedOrphans();
     void trimToBudget(const Texture* keep);
 
     std::map<std::string, std::unique_ptr<Texture>> textures_;

@@ -493,6 +493,16 @@ TEST_F(EngineTest, ByteBudgetReleasesTheLeastRecentlyDrawnUnusedImagesOnly) {
     EXPECT_EQ(shown->getTexture()->width, 40);
     EXPECT_TRUE(shown->setTexture("b.png"));
     EXPECT_EQ(shown->getTexture()->users, 1);
+
+    // An unlisted texture drawn again counts as resident; once nothing
+    // holds it, the next release after a scene change gives its bytes back.
+    cache->removeAllTextures();
+    Texture* orphan = shown->getTexture();
+    cache->markResident(orphan);
+    EXPECT_EQ(cache->residentBytes(), orphan->byteSize());
+    shown.reset();
+    cache->releaseUnused();
+    EXPECT_EQ(cache->residentBytes(), 0u);
 }
 
 // --- particle descriptions and finished bursts --------------------------------
